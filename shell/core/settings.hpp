@@ -1,0 +1,244 @@
+// The compiled-in settings record: AppSettings with its groups,
+// WindowSettings (57 members in declaration order), SecuritySettings,
+// BuildSettings, BundleSettings, PackageIdentity.
+//
+// Member initialisers hold the WINDOW SHELL'S DEFAULTS; shipped_app_settings()
+// and main_window_settings() (settings.cpp) hold this application's values.
+// Nothing here is read from a file, the environment or the command line.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "core/semver.hpp"
+
+namespace tidra {
+
+// ---------------------------------------------------------------- window --
+
+// Member 3, "Page": an application path, an external URL or a custom-scheme URL.
+struct AppPathPage { std::string path; };            // e.g. "index.html" (embedded assets)
+struct ExternalUrlPage { std::string url; };         // e.g. the development page
+struct CustomProtocolPage { std::string url; };
+using WindowPage = std::variant<AppPathPage, ExternalUrlPage, CustomProtocolPage>;
+
+struct PreventOverflowMargin { std::uint32_t width = 0; std::uint32_t height = 0; };
+// Member 15: on/off, or a margin.
+using PreventOverflow = std::variant<bool, PreventOverflowMargin>;
+
+enum class WindowTheme { Light, Dark };
+enum class TitleBarStyle { Visible, Transparent, Overlay };
+enum class BackgroundThrottling { Disabled, Suspend, Throttle };
+enum class ScrollBarStyle { Default, FluentOverlay };
+
+struct LogicalPosition { double x = 0; double y = 0; };
+struct RgbaColor { std::uint8_t r = 0, g = 0, b = 0, a = 255; };
+
+// Member 42: vibrancy / blur material behind the window (absent here).
+struct WindowEffects {
+  std::vector<std::string> effects;
+  std::optional<std::string> state;
+  std::optional<double> radius;
+  std::optional<RgbaColor> color;
+};
+
+struct WindowSettings {
+  std::string label = "main";                                  // 1
+  bool create = true;                                          // 2  create at start-up
+  WindowPage url = AppPathPage{"index.html"};                  // 3  page
+  std::optional<std::string> user_agent;                       // 4
+  bool drag_drop_enabled = true;                               // 5  native file drop handling
+  bool center = false;                                         // 6
+  std::optional<double> x;                                     // 7
+  std::optional<double> y;                                     // 8
+  double width = 800;                                          // 9
+  double height = 600;                                         // 10
+  std::optional<double> min_width;                             // 11
+  std::optional<double> min_height;                            // 12
+  std::optional<double> max_width;                             // 13
+  std::optional<double> max_height;                            // 14
+  std::optional<PreventOverflow> prevent_overflow;             // 15
+  bool resizable = true;                                       // 16
+  bool maximizable = true;                                     // 17
+  bool minimizable = true;                                     // 18
+  bool closable = true;                                        // 19
+  std::string title = "Tidra App";                             // 20 (shell placeholder)
+  bool fullscreen = false;                                     // 21
+  bool focus = true;                                           // 22 initial focus
+  bool focusable = true;                                       // 23 can take focus
+  bool transparent = false;                                    // 24
+  bool maximized = false;                                      // 25
+  bool visible = true;                                         // 26
+  bool decorations = true;                                     // 27
+  bool always_on_bottom = false;                               // 28
+  bool always_on_top = false;                                  // 29
+  bool visible_on_all_workspaces = false;                      // 30
+  bool content_protected = false;                              // 31
+  bool skip_taskbar = false;                                   // 32
+  std::optional<std::string> window_classname;                 // 33
+  std::optional<WindowTheme> theme;                            // 34
+  TitleBarStyle title_bar_style = TitleBarStyle::Visible;      // 35
+  std::optional<LogicalPosition> traffic_light_position;       // 36 window-button position
+  bool hidden_title = false;                                   // 37
+  bool accept_first_mouse = false;                             // 38
+  std::optional<std::string> tabbing_identifier;               // 39
+  std::optional<std::string> additional_browser_args;          // 40
+  bool shadow = true;                                          // 41
+  std::optional<WindowEffects> window_effects;                 // 42
+  bool incognito = false;                                      // 43 private browsing
+  std::optional<std::string> parent;                           // 44 parent window label
+  std::optional<std::string> proxy_url;                        // 45
+  bool zoom_hotkeys_enabled = false;                           // 46
+  bool browser_extensions_enabled = false;                     // 47
+  bool use_https_scheme = false;                               // 48 secure scheme form
+  std::optional<bool> devtools;                                // 49
+  std::optional<RgbaColor> background_color;                   // 50
+  std::optional<BackgroundThrottling> background_throttling;   // 51
+  bool javascript_disabled = false;                            // 52
+  bool allow_link_preview = true;                              // 53
+  bool disable_input_accessory_view = false;                   // 54
+  std::optional<std::filesystem::path> data_directory;         // 55
+  std::optional<std::array<std::uint8_t, 16>> data_store_identifier;  // 56
+  ScrollBarStyle scroll_bar_style = ScrollBarStyle::Default;   // 57
+};
+
+// -------------------------------------------------------------- security --
+
+// A content-security policy: one policy text, or a map directive -> sources.
+using CspDirectives = std::vector<std::pair<std::string, std::vector<std::string>>>;
+using CspPolicy = std::variant<std::string, CspDirectives>;
+
+// "Disable policy modification": on/off, or a list of directive names.
+using DisablePolicyModification = std::variant<bool, std::vector<std::string>>;
+// True when the switch excludes `directive` (e.g. "script-src") from modification.
+bool policy_modification_disabled_for(const DisablePolicyModification& sw, std::string_view directive);
+
+struct FileAssetScopeAllowDeny {
+  std::vector<std::string> allow;
+  std::vector<std::string> deny;
+  bool require_literal_leading_dot = false;
+};
+using FileAssetScope = std::variant<std::vector<std::string>, FileAssetScopeAllowDeny>;
+
+struct FileAssetAccess {
+  FileAssetScope scope = std::vector<std::string>{};
+  bool enable = false;
+};
+
+struct PlainBridgePattern {};
+struct IsolatedBridgePattern { std::filesystem::path dir; };
+using BridgePattern = std::variant<PlainBridgePattern, IsolatedBridgePattern>;
+
+struct SecuritySettings {
+  std::optional<CspPolicy> csp;                                          // content-security policy
+  std::optional<CspPolicy> dev_csp;                                      // development policy
+  bool freeze_prototype = false;                                         // freeze prototypes
+  DisablePolicyModification dangerous_disable_asset_csp_modification = false;
+  FileAssetAccess asset_protocol;                                        // file asset access
+  BridgePattern pattern = PlainBridgePattern{};                          // bridge pattern
+  std::vector<std::string> capabilities;                                 // capability list (empty)
+  std::optional<std::vector<std::pair<std::string, std::string>>> headers;  // extra response headers
+};
+
+// --------------------------------------------------------- app, build, ... --
+
+struct TrayIconSettings {
+  std::string id;
+  std::filesystem::path icon_path;
+  bool icon_as_template = false;
+  bool menu_on_left_click = true;
+  std::optional<std::string> title;
+  std::optional<std::string> tooltip;
+};
+
+struct AppGroup {
+  std::vector<WindowSettings> windows;                 // window list
+  SecuritySettings security;
+  std::optional<TrayIconSettings> tray_icon;
+  bool macos_private_api = false;
+  bool with_global_api = false;                        // global page API object
+  bool enable_gtk_app_id = false;                      // Linux application-id switch
+};
+
+struct PageDirectory { std::filesystem::path dir; };
+struct PageUrl { std::string url; };
+using FrontendDist = std::variant<PageDirectory, PageUrl, std::vector<std::filesystem::path>>;
+
+struct BuildSettings {
+  std::optional<std::string> dev_url;                  // development page address
+  std::optional<FrontendDist> frontend_dist;           // page directory
+  std::optional<std::string> runner;
+  std::optional<std::vector<std::string>> features;
+  std::optional<std::string> before_dev_command;
+  std::optional<std::string> before_build_command;
+  std::optional<std::string> before_bundle_command;
+  bool remove_unused_commands = false;                 // command pruning
+  std::vector<std::filesystem::path> additional_watch_folders;
+};
+
+struct PlatformBundleSettings {};  // per-platform packaging members: no texts of our own
+
+struct BundleSettings {
+  bool active = false;
+  std::vector<std::string> icon;                       // icon list, in order
+  std::vector<std::string> resources;
+  std::vector<std::string> external_bin;
+  std::vector<std::string> file_associations;
+  std::optional<std::string> copyright;                // legal notice
+  std::optional<std::string> category;
+  std::optional<std::string> publisher;
+  std::optional<std::string> homepage;
+  std::optional<std::string> license;
+  std::optional<std::string> short_description;
+  std::optional<std::string> long_description;
+  PlatformBundleSettings macos, linux, ios, windows;
+};
+
+struct AppSettings {
+  std::optional<std::string> schema;                   // schema reference
+  std::optional<std::string> product_name;
+  std::optional<std::string> main_binary_name;
+  std::optional<std::string> version;
+  std::string identifier;
+  AppGroup app;
+  BuildSettings build;
+  BundleSettings bundle;
+  std::map<std::string, std::string> plugins;          // plug-in name -> JSON text
+};
+
+struct PackageIdentity {
+  std::string name;
+  SemVer version;
+  std::string authors;
+  std::string description;
+  std::string crate_name;                              // module name
+};
+
+// ------------------------------------------------------------- the values --
+
+// The one window entry `main`.
+WindowSettings main_window_settings();
+// The whole shipped AppSettings. Throws FatalError if a
+// compiled-in text (development page URL) fails to parse.
+AppSettings shipped_app_settings();
+// The PackageIdentity; its version text "0.1.0" is parsed as a SemVer
+// (throws FatalError if it does not parse).
+PackageIdentity shipped_package_identity();
+
+// Compiled-in texts, usable by other parts of the shell.
+inline constexpr std::string_view kProductName = "Tidra";
+inline constexpr std::string_view kVersionText = "0.1.0";
+inline constexpr std::string_view kIdentifier = "com.vendrix.lumora";
+inline constexpr std::string_view kWindowTitle = "Lumora";
+inline constexpr std::string_view kMainWindowLabel = "main";
+inline constexpr std::string_view kDevPageUrl = "http://localhost:3000/";
+
+}  // namespace tidra
