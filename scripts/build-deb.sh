@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Builds the Debian package tidra_<version>_<arch>.deb from a release build
+# and prints its path as the last line of output.
+#   TIDRA_DEB_BUILD_DIR  build directory to use (default: build-release/)
+# Needs the build's apt packages (scripts/install-deps.sh) and Node.js.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${TIDRA_DEB_BUILD_DIR:-$root/build-release}"
+
+# Only the executable is built: tests, fuzzers and benchmarks are not part of
+# the package, and `make install` must not wait for them.
+cmake -S "$root" -B "$build" \
+  -DCMAKE_BUILD_TYPE=Release \
+  -DBUILD_TESTING=OFF \
+  -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON \
+  -DTIDRA_DEV_PAGE=OFF -DTIDRA_WEBDRIVER=OFF -DTIDRA_TEST_FAIL_CONTEXT=OFF >&2
+cmake --build "$build" --target lumora -j"$(nproc)" >&2
+
+rm -f "$build"/tidra_*.deb
+(cd "$build" && cpack -G DEB -C Release >&2)
+shopt -s nullglob
+debs=("$build"/tidra_*.deb)
+((${#debs[@]} == 1)) || { echo "build-deb: expected one tidra_*.deb in $build, found ${#debs[@]}" >&2; exit 1; }
+echo "${debs[0]}"
