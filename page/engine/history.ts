@@ -1,0 +1,83 @@
+// The edit history: whole snapshots of the list, one position in force, and
+// the present list's JSON text kept so a change encodes only the candidate.
+
+import { encodeTaskList } from "./model";
+import type { TaskList } from "./types";
+
+export type ListUpdate = TaskList | ((present: TaskList) => TaskList);
+
+export interface EditHistory {
+  readonly present: TaskList;
+  /** JSON text of the present list. */
+  readonly presentText: string;
+  readonly canUndo: boolean;
+  readonly canRedo: boolean;
+  /** Number of entries (for inspection and benchmarks). */
+  readonly size: number;
+  /** Records the candidate unless its text equals the present one; true when recorded. */
+  setTaskList(next: ListUpdate): boolean;
+  /** Steps back one entry; true when the present list was replaced. */
+  undo(): boolean;
+  /** Steps forward one entry; true when the present list was replaced. */
+  redo(): boolean;
+}
+
+/**
+ * `onReplace` runs each time the present list is replaced by another snapshot
+ * (a recorded change, an undo, a redo) with the new list and its text.
+ */
+export function createEditHistory(
+  initial: TaskList,
+  onReplace: (present: TaskList, text: string) => void = () => {},
+): EditHistory {
+  const entries: TaskList[] = [initial];
+  let position = 0;
+  let presentText = encodeTaskList(initial);
+
+  const moveTo = (index: number): void => {
+    position = index;
+    presentText = encodeTaskList(entries[position]!);
+    onReplace(entries[position]!, presentText);
+  };
+
+  return {
+    get present() {
+      return entries[position]!;
+    },
+    get presentText() {
+      return presentText;
+    },
+    get canUndo() {
+      return position > 0;
+    },
+    get canRedo() {
+      return position < entries.length - 1;
+    },
+    get size() {
+      return entries.length;
+    },
+    setTaskList(next) {
+      const present = entries[position]!;
+      const candidate = typeof next === "function" ? next(present) : next;
+      if (candidate === present) return false;
+      const text = encodeTaskList(candidate);
+      if (text === presentText) return false;
+      entries.length = position + 1;
+      entries.push(candidate);
+      position = entries.length - 1;
+      presentText = text;
+      onReplace(candidate, text);
+      return true;
+    },
+    undo() {
+      if (position === 0) return false;
+      moveTo(position - 1);
+      return true;
+    },
+    redo() {
+      if (position >= entries.length - 1) return false;
+      moveTo(position + 1);
+      return true;
+    },
+  };
+}
