@@ -199,7 +199,7 @@ struct BundleSettings {
   std::optional<std::string> license;
   std::optional<std::string> short_description;
   std::optional<std::string> long_description;
-  PlatformBundleSettings macos, linux, ios, windows;
+  PlatformBundleSettings macos_packaging, linux_packaging, ios_packaging, windows_packaging;
 };
 
 struct AppSettings {

@@ -1,0 +1,32 @@
+# cmake -DINPUT=<rgba file> -DOUTPUT=<cpp file> -P embed_window_icon.cmake
+# Writes the C++ source of tidra::default_window_icon(). The input must be
+# exactly 4096 bytes (32 x 32 RGBA); a missing input gives a plain fallback.
+set(expected_bytes 4096)
+if(EXISTS "${INPUT}")
+  file(SIZE "${INPUT}" size)
+  if(NOT size EQUAL expected_bytes)
+    message(FATAL_ERROR "window icon ${INPUT} has ${size} bytes; it must be exactly ${expected_bytes} (32x32 RGBA)")
+  endif()
+  file(READ "${INPUT}" hex HEX)
+  set(origin "${INPUT}")
+else()
+  # Fallback: an opaque slate square, so the build works before the icon exists.
+  string(REPEAT "3a4a6aff" 1024 hex)
+  set(origin "fallback (icon file missing)")
+endif()
+string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+string(REGEX REPLACE "((0x[0-9a-f][0-9a-f],){16})" "\\1\n    " bytes "${bytes}")
+file(WRITE "${OUTPUT}" "// Generated from ${origin}; do not edit.
+#include \"core/window_icon.hpp\"
+
+namespace tidra {
+namespace {
+constexpr std::uint8_t kWindowIcon[kWindowIconBytes] = {
+    ${bytes}
+};
+}  // namespace
+
+std::span<const std::uint8_t, kWindowIconBytes> default_window_icon() { return std::span(kWindowIcon); }
+
+}  // namespace tidra
+")
