@@ -1,0 +1,24 @@
+// The command channel on WebKitGTK: the page's requests arrive as script
+// messages with reply on the handler kCommandChannelHandler; each is checked
+// (invoke key, origin, access rules) and the granted window commands run on
+// the main thread.
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <string>
+
+#include "core/app_context.hpp"
+
+namespace tidra::gtk {
+
+// Call once per web view, before its first page load, with the web view's own
+// content manager and the same invoke key that went into the start-up scripts.
+// Also tracks primary-button presses on the web view so start_dragging can
+// hand the press to the window manager. Everything installed lives as long as
+// `manager`; `context` must outlive it (the window shell owns it until exit).
+void install_command_channel(WebKitUserContentManager* manager, WebKitWebView* web_view,
+                             GtkWindow* window, const AppContext& context, std::string invoke_key);
+
+}  // namespace tidra::gtk
