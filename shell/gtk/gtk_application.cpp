@@ -1,0 +1,143 @@
+// The GTK 3 + WebKitGTK backend of the application seam: GtkApplication on the
+// main thread, the window `main` with its web view once the loop is ready.
+#include <gdk/gdk.h>
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <exception>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/invoke_key.hpp"
+#include "core/startup_scripts.hpp"
+#include "core/window_icon.hpp"
+#include "entry/application.hpp"
+#include "gtk/app_menu.hpp"
+#include "gtk/automation.hpp"
+#include "gtk/command_channel.hpp"
+#include "gtk/gobject_handles.hpp"
+#include "gtk/main_window.hpp"
+#include "gtk/page_view.hpp"
+#include "gtk/web_context.hpp"
+
+namespace tidra {
+namespace gtk {
+namespace {
+
+class GtkShell final : public Application {
+ public:
+  explicit GtkShell(ShellOptions options) : options_(std::move(options)) {}
+
+  std::expected<void, RunError> run(AppContext context) override {
+    context_.emplace(std::move(context));
+    const std::string identifier = context_->settings.identifier;
+
+    // Before GTK initialises: WM_CLASS (name and class) is the identifier, so
+    // the desktop entry and the window match.
+    g_set_prgname(identifier.c_str());
+    gdk_set_program_class(identifier.c_str());
+    if (context_->settings.product_name) g_set_application_name(context_->settings.product_name->c_str());
+
+    application_ = adopt(gtk_application_new(identifier.c_str(), G_APPLICATION_DEFAULT_FLAGS));
+    SignalConnection activate(application_.get(),
+                              g_signal_connect(application_.get(), "activate", G_CALLBACK(on_activate), this));
+
+    // The command line is not the app's input: GTK and GApplication see none.
+    const int status = g_application_run(G_APPLICATION(application_.get()), 0, nullptr);
+    if (setup_error_) return std::unexpected(RunError{RunError::Kind::Setup, *setup_error_});
+    if (status != 0) {
+      return std::unexpected(
+          RunError{RunError::Kind::Run, "the event loop ended with status " + std::to_string(status)});
+    }
+    return {};
+  }
+
+ private:
+  // Re-activation (the app started again while it runs) creates no second window.
+  static void on_activate(GApplication*, gpointer self) {
+    auto& shell = *static_cast<GtkShell*>(self);
+    if (shell.window_created_) return;
+    shell.window_created_ = true;
+    // Nothing may unwind through GLib's C frames: failures become the setup error.
+    try {
+      shell.setup_error_ = shell.create_windows();
+    } catch (const std::exception& error) {
+      shell.setup_error_ = error.what();
+    } catch (...) {
+      shell.setup_error_ = "unknown error while creating the windows";
+    }
+    if (shell.setup_error_) g_application_quit(G_APPLICATION(shell.application_.get()));
+  }
+
+  // Every window of the window list marked for creation, in order; the first
+  // failure stops the rest.
+  std::optional<std::string> create_windows() {
+    for (const WindowSettings& window : context_->settings.app.windows) {
+      if (!window.create) continue;
+      if (auto error = create_window(window)) return error;
+    }
+    return std::nullopt;
+  }
+
+  std::optional<std::string> create_window(const WindowSettings& settings) {
+    if (!web_context_) web_context_ = create_web_context(*context_, options_.allow_automation);
+
+    const std::string invoke_key = generate_invoke_key();
+    std::vector<std::string> scripts;
+    for (auto& script : startup_scripts(StartupScriptInputs{
+             .invoke_key = invoke_key,
+             .window_label = settings.label,
+             .webview_label = settings.label,
+             .zoom_hotkeys = settings.zoom_hotkeys_enabled})) {
+      scripts.push_back(std::move(script.source));
+    }
+    auto page_view = create_page_view(PageViewSetup{
+        .web_context = web_context_.get(),
+        .startup_scripts = std::move(scripts),
+        .controlled_by_automation = options_.allow_automation});
+    if (!page_view) return "unable to create the web view of window " + settings.label;
+
+    GtkWindow* window = create_main_window(MainWindowParts{
+        .application = application_.get(),
+        .settings = &settings,
+        .page_view = page_view.get(),
+        .icon_rgba = context_->default_window_icon,
+        .icon_size = kWindowIconSize});
+    if (!window) return "unable to create window " + settings.label;
+
+    install_command_channel(webkit_web_view_get_user_content_manager(page_view.get()),
+                            page_view.get(), window, *context_, invoke_key);
+    if (!menu_installed_) {
+      install_app_menu(application_.get(), window, page_view.get(), *context_);
+      menu_installed_ = true;
+    }
+    if (options_.allow_automation) serve_automation_sessions(web_context_.get(), page_view.get());
+
+    const std::string address = page_address(context_->settings, settings, options_.use_dev_page);
+    webkit_web_view_load_uri(page_view.get(), address.c_str());
+    page_views_.push_back(std::move(page_view));
+    return std::nullopt;
+  }
+
+  ShellOptions options_;
+  // Declared first, destroyed last: the scheme handler and the command
+  // channel read the context until the web context and views are gone.
+  std::optional<AppContext> context_;
+  GObjectPtr<GtkApplication> application_;
+  GObjectPtr<WebKitWebContext> web_context_;
+  std::vector<GObjectPtr<WebKitWebView>> page_views_;
+  std::optional<std::string> setup_error_;
+  bool window_created_ = false;
+  bool menu_installed_ = false;
+};
+
+}  // namespace
+}  // namespace gtk
+
+std::unique_ptr<Application> make_application(ShellOptions options) {
+  return std::make_unique<gtk::GtkShell>(std::move(options));
+}
+
+}  // namespace tidra

@@ -1,0 +1,92 @@
+#include "gtk/main_window.hpp"
+
+#include <cmath>
+
+#include "gtk/gobject_handles.hpp"
+#include "gtk/window_buttons.hpp"
+
+namespace tidra::gtk {
+namespace {
+
+int pixels(double points) { return static_cast<int>(std::lround(points)); }
+
+// An empty title bar widget switches GTK to client-side decorations (frame,
+// system shadow, resize edges) without drawing any title bar: the page fills
+// the whole window and the title text is never drawn.
+void use_frame_without_title_bar(GtkWindow* window) {
+  GtkWidget* empty_title_bar = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
+  gtk_widget_set_size_request(empty_title_bar, -1, 0);
+  gtk_window_set_titlebar(window, empty_title_bar);
+  gtk_widget_hide(empty_title_bar);
+}
+
+void apply_size(GtkWindow* window, const WindowSettings& settings) {
+  gtk_window_set_default_size(window, pixels(settings.width), pixels(settings.height));
+  GdkGeometry limits{};
+  int hints = 0;
+  if (settings.min_width || settings.min_height) {
+    limits.min_width = settings.min_width ? pixels(*settings.min_width) : -1;
+    limits.min_height = settings.min_height ? pixels(*settings.min_height) : -1;
+    hints |= GDK_HINT_MIN_SIZE;
+  }
+  if (settings.max_width || settings.max_height) {
+    limits.max_width = settings.max_width ? pixels(*settings.max_width) : G_MAXINT16;
+    limits.max_height = settings.max_height ? pixels(*settings.max_height) : G_MAXINT16;
+    hints |= GDK_HINT_MAX_SIZE;
+  }
+  if (hints != 0) gtk_window_set_geometry_hints(window, nullptr, &limits, static_cast<GdkWindowHints>(hints));
+  gtk_window_set_resizable(window, settings.resizable);
+  if (settings.center) {
+    gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+  } else if (settings.x && settings.y) {
+    gtk_window_move(window, pixels(*settings.x), pixels(*settings.y));
+  }
+}
+
+void apply_icon(GtkWindow* window, std::span<const std::uint8_t> rgba, int size) {
+  if (size <= 0 || rgba.size() < static_cast<std::size_t>(size) * size * 4) return;
+  // The pixels are static, compiled-in data: no copy, no free function.
+  auto icon = adopt(gdk_pixbuf_new_from_data(rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, size, size,
+                                             size * 4, nullptr, nullptr));
+  gtk_window_set_icon(window, icon.get());
+}
+
+}  // namespace
+
+GtkWindow* create_main_window(const MainWindowParts& parts) {
+  const WindowSettings& settings = *parts.settings;
+  GtkWindow* window = GTK_WINDOW(gtk_application_window_new(parts.application));
+
+  // The label is visible to the window system as the window role.
+  gtk_window_set_role(window, settings.label.c_str());
+  gtk_widget_set_name(GTK_WIDGET(window), settings.label.c_str());
+  gtk_window_set_title(window, settings.title.c_str());
+  if (settings.decorations) use_frame_without_title_bar(window);
+  gtk_window_set_decorated(window, settings.decorations);
+  gtk_window_set_deletable(window, settings.closable);
+  gtk_window_set_accept_focus(window, settings.focusable);
+  gtk_window_set_focus_on_map(window, settings.focus);
+  gtk_window_set_keep_above(window, settings.always_on_top);
+  gtk_window_set_keep_below(window, settings.always_on_bottom);
+  gtk_window_set_skip_taskbar_hint(window, settings.skip_taskbar);
+  apply_size(window, settings);
+  apply_icon(window, parts.icon_rgba, parts.icon_size);
+
+  GtkWidget* overlay = gtk_overlay_new();
+  gtk_container_add(GTK_CONTAINER(overlay), GTK_WIDGET(parts.page_view));
+  if (settings.decorations) {
+    gtk_overlay_add_overlay(GTK_OVERLAY(overlay), create_window_buttons(window, settings));
+  }
+  gtk_container_add(GTK_CONTAINER(window), overlay);
+
+  if (settings.maximized) gtk_window_maximize(window);
+  if (settings.fullscreen) gtk_window_fullscreen(window);
+  if (settings.visible) {
+    gtk_widget_show_all(overlay);
+    gtk_window_present(window);
+    if (settings.focus) gtk_widget_grab_focus(GTK_WIDGET(parts.page_view));
+  }
+  return window;
+}
+
+}  // namespace tidra::gtk
