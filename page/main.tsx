@@ -1,5 +1,6 @@
-// Page entry: until the view lands, a stub that proves the embedded path works.
+// Page entry: styles, then the view.
 import "./view/styles.css";
+import { startPage } from "./view/start";
 
 const root = document.getElementById("root");
-if (root) root.textContent = "Tidra";
+if (root) startPage(root);

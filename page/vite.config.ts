@@ -3,16 +3,21 @@ import react from "@vitejs/plugin-react";
 import tailwindcss from "@tailwindcss/vite";
 
 // One HTML document, one module script and one style sheet under /assets/
-// with content-hashed names: the shell embeds exactly this output.
+// with content-hashed names: the shell embeds exactly this output. The font
+// files are inlined into the style sheet and lazily loaded modules into the
+// script, so nothing else is emitted and the page never fetches more.
 export default defineConfig({
   plugins: [react(), tailwindcss()],
   server: { port: 3000, strictPort: true },
   build: {
     outDir: "dist",
     emptyOutDir: true,
-    assetsInlineLimit: 0,
+    assetsInlineLimit: (file) => file.endsWith(".woff2") || undefined,
     cssCodeSplit: false,
     modulePreload: { polyfill: false },
+    rolldownOptions: {
+      output: { codeSplitting: false },
+    },
   },
   test: {
     include: ["engine/**/*.test.ts", "view/**/*.test.ts"],

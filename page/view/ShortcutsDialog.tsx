@@ -1,0 +1,87 @@
+// The shortcuts dialog: a blurred backdrop and a panel with the full table
+// of keys. It does not take keyboard focus; the list's keys keep working.
+import { Fragment } from "react";
+import { motion } from "motion/react";
+import { dialogBackdropMotion, dialogPanelMotion } from "./elementMotion";
+import { X } from "./icons";
+import { toolbarButtonClass } from "./toolbarButton";
+
+/** A row's keys: caps, with "+" joining the caps where the keys are pressed together. */
+type KeyPiece = { readonly cap: string } | { readonly joiner: true };
+const cap = (text: string): KeyPiece => ({ cap: text });
+const plus: KeyPiece = { joiner: true };
+
+const SHORTCUT_ROWS: readonly (readonly [description: string, keys: readonly KeyPiece[]])[] = [
+  ["Toggle this menu", [cap("?")]],
+  ["Collapse all", [cap("C")]],
+  ["Undo / Redo", [cap("Ctrl"), plus, cap("Z")]],
+  ["Focus new task input", [cap("/")]],
+  ["Navigate list", [cap("↑"), cap("↓")]],
+  ["Reorder item", [cap("Alt"), plus, cap("↑"), cap("↓")]],
+  ["Toggle complete", [cap("Space")]],
+  ["Edit item", [cap("E")]],
+  ["Add subtask", [cap("S")]],
+  ["Delete item", [cap("Del")]],
+  ["Save edit / Add", [cap("Enter")]],
+  ["Cancel edit", [cap("Esc")]],
+];
+
+export function ShortcutsDialog({ onClose }: { readonly onClose: () => void }) {
+  return (
+    <motion.div
+      {...dialogBackdropMotion}
+      onClick={onClose}
+      className="fixed inset-0 z-50 flex items-center justify-center bg-black/20 p-4 backdrop-blur-[8px] dark:bg-white/10"
+    >
+      <motion.div
+        role="dialog"
+        aria-modal="true"
+        aria-labelledby="shortcuts-title"
+        {...dialogPanelMotion}
+        onClick={(event) => event.stopPropagation()}
+        className={
+          "flex max-h-[85vh] w-full max-w-md flex-col overflow-hidden rounded-3xl border " +
+          "border-black/10 bg-white/90 shadow-[0_25px_50px_-12px_rgba(0,0,0,0.25)] backdrop-blur-[40px] " +
+          "dark:border-white/10 dark:bg-black/90"
+        }
+      >
+        <div className="flex items-center justify-between border-b border-black/5 p-5 dark:border-white/5">
+          <h2
+            id="shortcuts-title"
+            className="text-sm font-medium tracking-[0.1em] text-black/90 uppercase dark:text-white/90"
+          >
+            Keyboard Shortcuts
+          </h2>
+          <button type="button" aria-label="Close shortcuts menu" onClick={onClose} className={toolbarButtonClass}>
+            <X size={16} />
+          </button>
+        </div>
+        <div className="overflow-y-auto p-5">
+          <div className="grid grid-cols-2 gap-4 text-sm">
+            {SHORTCUT_ROWS.map(([description, keys]) => (
+              <Fragment key={description}>
+                <span className="self-center text-black/80 dark:text-white/80">{description}</span>
+                <span className="flex items-center justify-end gap-1">
+                  {keys.map((piece, index) =>
+                    "cap" in piece ? (
+                      <kbd
+                        key={index}
+                        className="rounded border border-black/10 bg-black/5 px-2 py-1 font-mono text-xs dark:border-white/10 dark:bg-white/10"
+                      >
+                        {piece.cap}
+                      </kbd>
+                    ) : (
+                      <span key={index} className="whitespace-pre">
+                        {" + "}
+                      </span>
+                    ),
+                  )}
+                </span>
+              </Fragment>
+            ))}
+          </div>
+        </div>
+      </motion.div>
+    </motion.div>
+  );
+}

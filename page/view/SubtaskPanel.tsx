@@ -1,0 +1,68 @@
+// The subtask panel of an expanded task: its subtask rows and the form that
+// adds a subtask. The outer box clips, so its height can open and close.
+import { AnimatePresence, motion } from "motion/react";
+import { SUBTASK_INPUT_ID_PREFIX, subtaskInputKey, type Task } from "../engine";
+import { useController } from "./controller";
+import { subtaskPanelMotion } from "./elementMotion";
+import { ListTree } from "./icons";
+import { subtaskInputRegistry, useRegistration } from "./registry";
+import { SubtaskRow } from "./SubtaskRow";
+
+interface SubtaskPanelProps {
+  readonly task: Task;
+  readonly draft: string;
+  /** The item being edited in this card, or null. */
+  readonly editingId: string | null;
+  readonly editText: string;
+}
+
+export function SubtaskPanel({ task, draft, editingId, editText }: SubtaskPanelProps) {
+  const controller = useController();
+  const taskId = task.id;
+  const inputId = SUBTASK_INPUT_ID_PREFIX + taskId;
+  const inputRef = useRegistration(subtaskInputRegistry, taskId);
+  return (
+    <motion.div {...subtaskPanelMotion} className="overflow-hidden">
+      <div className="ml-8 border-t border-black/6 px-3 pt-1 pb-3 dark:border-white/8">
+        <div role="list" aria-label={`Subtasks for ${task.text}`} className="mt-1.5 flex flex-col gap-1">
+          {/* Rows already there when the panel opens appear with it, not one by one. */}
+          <AnimatePresence initial={false}>
+            {task.subtasks.map((subtask) => (
+              <SubtaskRow
+                key={subtask.id}
+                taskId={taskId}
+                subtask={subtask}
+                editText={editingId === subtask.id ? editText : null}
+              />
+            ))}
+          </AnimatePresence>
+        </div>
+        <form
+          className="mt-2 flex items-center gap-2"
+          onSubmit={(event) => {
+            event.preventDefault();
+            controller.dispatch({ type: "addSubtask", taskId });
+          }}
+        >
+          <label htmlFor={inputId} className="sr-only">
+            {`Add subtask to ${task.text}`}
+          </label>
+          <ListTree size={14} className="shrink-0 text-black/40 dark:text-white/40" />
+          <input
+            ref={inputRef}
+            id={inputId}
+            type="text"
+            value={draft}
+            placeholder="Add a subtask..."
+            onChange={(event) => controller.setSubtaskDraft(taskId, event.target.value)}
+            onKeyDown={(event) => controller.handleKeyOutcome(event, subtaskInputKey(event.key, event, { taskId }))}
+            className={
+              "min-w-0 flex-1 bg-transparent text-xs text-black/80 outline-none placeholder:text-black/40 " +
+              "dark:text-white/80 dark:placeholder:text-white/20"
+            }
+          />
+        </form>
+      </div>
+    </motion.div>
+  );
+}

@@ -1,0 +1,68 @@
+// A subtask row: check button and text (or edit field). Focusable, handles
+// the subtask's keys (and stops them), begins an edit on double-click, and
+// registers in the row registry under the subtask id.
+import { motion } from "motion/react";
+import { subtaskRowKey, type Subtask } from "../engine";
+import { CheckButton } from "./CheckButton";
+import { useController } from "./controller";
+import { EditField } from "./EditField";
+import { subtaskRowMotion } from "./elementMotion";
+import { rowRegistry, useRegistration } from "./registry";
+import { TextBlock } from "./TextBlock";
+
+/** "Subtask: Review PRs. Active." */
+export function subtaskRowLabel(subtask: Subtask): string {
+  return `Subtask: ${subtask.text}. ${subtask.completed ? "Completed" : "Active"}.`;
+}
+
+interface SubtaskRowProps {
+  readonly taskId: string;
+  readonly subtask: Subtask;
+  /** The edit text while this subtask is being edited, else null. */
+  readonly editText: string | null;
+}
+
+export function SubtaskRow({ taskId, subtask, editText }: SubtaskRowProps) {
+  const controller = useController();
+  const subtaskId = subtask.id;
+  const isBeingEdited = editText !== null;
+  const rowRef = useRegistration(rowRegistry, subtaskId);
+  return (
+    <motion.div
+      ref={rowRef}
+      role="listitem"
+      tabIndex={0}
+      aria-label={subtaskRowLabel(subtask)}
+      initial={subtaskRowMotion.initial}
+      animate={subtaskRowMotion.resting(subtask.completed)}
+      exit={subtaskRowMotion.exit}
+      transition={subtaskRowMotion.transition}
+      onKeyDown={(event) =>
+        controller.handleKeyOutcome(
+          event,
+          subtaskRowKey(event.key, event, {
+            taskId,
+            subtaskId,
+            isBeingEdited: isBeingEdited || event.target instanceof HTMLInputElement,
+          }),
+        )
+      }
+      onDoubleClick={() => controller.dispatch({ type: "beginEdit", itemId: subtaskId })}
+      className={
+        "-ml-1 flex items-center gap-2.5 rounded-md p-1 outline-none transition-colors duration-150 " +
+        "focus-within:bg-black/5 hover:bg-black/5 dark:focus-within:bg-white/5 dark:hover:bg-white/5"
+      }
+    >
+      <CheckButton
+        completed={subtask.completed}
+        variant="subtask"
+        onToggle={() => controller.dispatch({ type: "toggleSubtask", taskId, subtaskId })}
+      />
+      {isBeingEdited ? (
+        <EditField itemId={subtaskId} taskId={taskId} text={editText} small />
+      ) : (
+        <TextBlock text={subtask.text} completed={subtask.completed} variant="subtask" />
+      )}
+    </motion.div>
+  );
+}

@@ -1,0 +1,63 @@
+// A task card: the task row and, while expanded, the subtask panel. Drawn
+// again only when its own task record or its own view state changes.
+import { memo } from "react";
+import { AnimatePresence, Reorder, useDragControls } from "motion/react";
+import type { Task } from "../engine";
+import { cardMotion } from "./elementMotion";
+import { SubtaskPanel } from "./SubtaskPanel";
+import { TaskRow } from "./TaskRow";
+
+interface TaskCardProps {
+  readonly task: Task;
+  /** Keyboard focus is in this task's row or one of its controls. */
+  readonly focused: boolean;
+  /** The task or subtask of this card being edited, or null. */
+  readonly editingId: string | null;
+  /** The edit text while an item of this card is edited (else empty). */
+  readonly editText: string;
+  readonly subtaskDraft: string;
+}
+
+const CARD_LOOKS = {
+  highlighted:
+    "border-black/10 bg-white/34 shadow-[0_10px_24px_rgba(15,23,42,0.07)] " +
+    "dark:border-white/14 dark:bg-white/8 dark:shadow-[0_10px_24px_rgba(0,0,0,0.18)]",
+  resting:
+    "border-black/6 bg-white/20 hover:border-black/10 hover:bg-white/28 " +
+    "dark:border-white/8 dark:bg-white/4 dark:hover:border-white/12 dark:hover:bg-white/6",
+};
+
+export const TaskCard = memo(function TaskCard({ task, focused, editingId, editText, subtaskDraft }: TaskCardProps) {
+  const dragControls = useDragControls();
+  return (
+    <Reorder.Item
+      as="li"
+      value={task}
+      role="listitem"
+      // The card is not a tab stop of its own: its row is.
+      tabIndex={undefined}
+      dragListener={false}
+      dragControls={dragControls}
+      initial={cardMotion.initial}
+      animate={cardMotion.resting(task.completed)}
+      exit={cardMotion.exit}
+      transition={cardMotion.transition}
+      className={
+        "group rounded-[20px] border transition-colors duration-300 " +
+        (focused ? CARD_LOOKS.highlighted : CARD_LOOKS.resting)
+      }
+    >
+      <TaskRow
+        task={task}
+        focused={focused}
+        editText={editingId === task.id ? editText : null}
+        onGripPointerDown={(event) => dragControls.start(event)}
+      />
+      <AnimatePresence initial={true}>
+        {task.expanded && (
+          <SubtaskPanel key="panel" task={task} draft={subtaskDraft} editingId={editingId} editText={editText} />
+        )}
+      </AnimatePresence>
+    </Reorder.Item>
+  );
+});

@@ -1,0 +1,61 @@
+// The card list: one card per task in list order, reorderable by dragging a
+// card's grip, and the empty state while there are no tasks.
+import { AnimatePresence, Reorder } from "motion/react";
+import type { EditingState, Task, TaskList as TaskListRecords } from "../engine";
+import { useController } from "./controller";
+import { TaskCard } from "./TaskCard";
+
+interface TaskListProps {
+  readonly tasks: TaskListRecords;
+  readonly editing: EditingState;
+  readonly focusedTaskId: string | null;
+}
+
+/** The edited item's id if it is this task or one of its subtasks. */
+function editingIdWithin(task: Task, editingId: string | null): string | null {
+  if (editingId === null) return null;
+  return task.id === editingId || task.subtasks.some((s) => s.id === editingId) ? editingId : null;
+}
+
+export function TaskList({ tasks, editing, focusedTaskId }: TaskListProps) {
+  const controller = useController();
+  return (
+    <Reorder.Group
+      as="ul"
+      axis="y"
+      role="list"
+      aria-label="Todo list"
+      values={tasks as Task[]}
+      onReorder={(newOrder, moved) => {
+        // Each drag step exchanges the moved card with the neighbour it passed.
+        const from = tasks.indexOf(moved);
+        const to = newOrder.indexOf(moved);
+        const neighbour = tasks[to];
+        if (from !== to && neighbour) controller.reorderTasks(moved.id, neighbour.id);
+      }}
+      className="flex flex-1 flex-col gap-2.5 p-3 [overflow-anchor:none] sm:px-4 sm:pb-4"
+    >
+      <AnimatePresence>
+        {tasks.map((task) => {
+          const editingId = editingIdWithin(task, editing.editingId);
+          return (
+            <TaskCard
+              key={task.id}
+              task={task}
+              focused={task.id === focusedTaskId}
+              editingId={editingId}
+              editText={editingId === null ? "" : editing.editText}
+              subtaskDraft={editing.subtaskDrafts.get(task.id) ?? ""}
+            />
+          );
+        })}
+      </AnimatePresence>
+      {tasks.length === 0 && (
+        <li role="none" className="py-12 text-center text-black/50 dark:text-white/50">
+          <p className="text-lg font-light">All caught up.</p>
+          <p className="mt-1 text-sm">Add a new task below to get started.</p>
+        </li>
+      )}
+    </Reorder.Group>
+  );
+}

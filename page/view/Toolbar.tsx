@@ -1,0 +1,100 @@
+// The header's six buttons and separator: undo, redo, collapse all, keyboard
+// shortcuts, theme (with its menu) and light/dark mode.
+import { useState } from "react";
+import { AnimatePresence } from "motion/react";
+import { useController, useSnapshot } from "./controller";
+import { ChevronsUp, Keyboard, Moon, Palette, Redo2, Sun, Undo2 } from "./icons";
+import { ThemeMenu } from "./ThemeMenu";
+import { toolbarButtonClass } from "./toolbarButton";
+
+export function Toolbar() {
+  const controller = useController();
+  const canUndo = useSnapshot((s) => s.canUndo);
+  const canRedo = useSnapshot((s) => s.canRedo);
+  const darkMode = useSnapshot((s) => s.preferences.darkMode);
+  const themeId = useSnapshot((s) => s.preferences.themeId);
+  const [menuOpen, setMenuOpen] = useState(false);
+
+  return (
+    <div className="flex items-center gap-1">
+      <button
+        type="button"
+        aria-label="Undo"
+        title="Undo (Ctrl+Z)"
+        disabled={!canUndo}
+        onClick={() => controller.dispatch({ type: "undo" })}
+        className={toolbarButtonClass}
+      >
+        <Undo2 size={16} />
+      </button>
+      <button
+        type="button"
+        aria-label="Redo"
+        title="Redo (Ctrl+Shift+Z)"
+        disabled={!canRedo}
+        onClick={() => controller.dispatch({ type: "redo" })}
+        className={toolbarButtonClass}
+      >
+        <Redo2 size={16} />
+      </button>
+      <div className="mx-1 h-4 w-px bg-black/10 dark:bg-white/10" />
+      <button
+        type="button"
+        aria-label="Collapse all"
+        title="Collapse all (C)"
+        onClick={() => controller.dispatch({ type: "collapseAll" })}
+        className={toolbarButtonClass}
+      >
+        <ChevronsUp size={16} />
+      </button>
+      <button
+        type="button"
+        aria-label="Keyboard shortcuts"
+        onClick={() => controller.openShortcutsDialog()}
+        className={toolbarButtonClass}
+      >
+        <Keyboard size={16} />
+      </button>
+      {/* Positioned without a stacking level of its own, so the menu's click
+          catcher and panel stack within the glass panel. */}
+      <div className="relative">
+        <button
+          type="button"
+          aria-label="Select theme"
+          title="Select theme"
+          aria-haspopup="true"
+          aria-expanded={menuOpen}
+          onClick={() => setMenuOpen((open) => !open)}
+          className={
+            "relative z-[2] rounded-full p-1.5 outline-none transition-colors duration-150 " +
+            "focus-visible:ring-2 focus-visible:ring-accent " +
+            (menuOpen ? "bg-black/5 dark:bg-white/10" : "hover:bg-black/5 dark:hover:bg-white/10")
+          }
+        >
+          <Palette size={16} />
+        </button>
+        <AnimatePresence>
+          {menuOpen && (
+            <ThemeMenu
+              key="theme-menu"
+              currentThemeId={themeId}
+              onChoose={(id) => {
+                controller.chooseTheme(id);
+                setMenuOpen(false);
+              }}
+              onClose={() => setMenuOpen(false)}
+            />
+          )}
+        </AnimatePresence>
+      </div>
+      <button
+        type="button"
+        aria-label="Toggle theme"
+        onClick={() => controller.toggleMode()}
+        className={toolbarButtonClass}
+      >
+        {darkMode ? <Sun size={16} /> : <Moon size={16} />}
+      </button>
+    </div>
+  );
+}
