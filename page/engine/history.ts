@@ -29,14 +29,15 @@ export interface EditHistory {
 export function createEditHistory(
   initial: TaskList,
   onReplace: (present: TaskList, text: string) => void = () => {},
+  encode: (list: TaskList) => string = encodeTaskList,
 ): EditHistory {
   const entries: TaskList[] = [initial];
   let position = 0;
-  let presentText = encodeTaskList(initial);
+  let presentText = encode(initial);
 
   const moveTo = (index: number): void => {
     position = index;
-    presentText = encodeTaskList(entries[position]!);
+    presentText = encode(entries[position]!);
     onReplace(entries[position]!, presentText);
   };
 
@@ -60,7 +61,7 @@ export function createEditHistory(
       const present = entries[position]!;
       const candidate = typeof next === "function" ? next(present) : next;
       if (candidate === present) return false;
-      const text = encodeTaskList(candidate);
+      const text = encode(candidate);
       if (text === presentText) return false;
       entries.length = position + 1;
       entries.push(candidate);
