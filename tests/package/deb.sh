@@ -20,7 +20,9 @@ user_home="$work/home" # a user's home, also HOME of every apt run
 installed=0
 app_pid=""
 cleanup() {
-  [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null
+  set +e
+  # lumora runs in its own process group with its session bus and helpers.
+  [[ -n $app_pid ]] && kill -TERM -- "-$app_pid" 2>/dev/null
   stop_x_session
   if ((installed)); then apt_get remove -y tidra >/dev/null 2>&1 || true; fi
   rm -rf "$work"
@@ -110,8 +112,8 @@ run_home="$work/run-home"
 mkdir -p "$run_home/runtime"
 chmod 700 "$run_home/runtime"
 HOME="$run_home" XDG_DATA_HOME="$run_home/.local/share" XDG_CONFIG_HOME="$run_home/.config" \
-  XDG_CACHE_HOME="$run_home/.cache" XDG_RUNTIME_DIR="$run_home/runtime" \
-  dbus-run-session -- /usr/bin/lumora >"$work/lumora.log" 2>&1 &
+  XDG_CACHE_HOME="$run_home/.cache" XDG_RUNTIME_DIR="$run_home/runtime" NO_AT_BRIDGE=1 \
+  setsid dbus-run-session -- /usr/bin/lumora >"$work/lumora.log" 2>&1 &
 app_pid=$!
 
 find_window() { xdotool search --onlyvisible --name '^Lumora$' 2>/dev/null | head -n1; }
@@ -134,15 +136,16 @@ wm_class="$(xprop -id "$window" -notype WM_CLASS)"
   fail "window $wm_class, desktop entry StartupWMClass=$wm_class_want"
 pass "WM_CLASS matches StartupWMClass ($wm_class_want)"
 
-xprop -id "$window" -notype _NET_WM_ICON | grep -q '^_NET_WM_ICON = 32, 32,' ||
-  fail "window has no 32 x 32 icon (_NET_WM_ICON)"
+window_shows_icon "$window" "$root/icons/window-icon-32.rgba" ||
+  fail "the window's icon (_NET_WM_ICON) is not the 32 x 32 application icon"
 pass "window carries the application icon"
 
 # Close it the way a user does (openbox binds Alt+F4 to Close).
 xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
-xdotool key --clearmodifiers alt+F4
+xdotool key --clearmodifiers alt+F4 || fail "xdotool could not press Alt+F4"
 wait_until 60 app_ended || fail "lumora did not end after its window was closed"
 wait "$app_pid" || fail "lumora exited with status $? after its window was closed"
+kill -TERM -- "-$app_pid" 2>/dev/null || true # helpers the private bus started
 app_pid=""
 stop_x_session
 pass "closing the window ends lumora"

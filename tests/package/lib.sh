@@ -42,7 +42,27 @@ start_x_session() {
 }
 stop_x_session() {
   local pid
-  for pid in "${X_PIDS[@]}"; do kill "$pid" 2>/dev/null; done
-  for pid in "${X_PIDS[@]}"; do wait "$pid" 2>/dev/null; done
+  for pid in "${X_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${X_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
   X_PIDS=()
+  return 0
+}
+
+# window_shows_icon WINDOW RGBA_FILE: succeeds when the window's _NET_WM_ICON
+# holds a 32 x 32 image equal to the raw RGBA file (straight alpha, rows top
+# to bottom). _NET_WM_ICON pixels are ARGB numbers, one per pixel.
+window_shows_icon() {
+  local want got
+  want="$(od -An -v -tu1 "$2" | awk '
+    { for (i = 1; i <= NF; i++) b[n++] = $i }
+    END { for (p = 0; p < n; p += 4) printf "%s%.0f", (p ? "," : ""), b[p+3] * 16777216 + b[p] * 65536 + b[p+1] * 256 + b[p+2] }')"
+  got="$(xprop -id "$1" -notype -f _NET_WM_ICON 32c '=$0+\n' _NET_WM_ICON |
+    sed -n 's/^_NET_WM_ICON=//p' | tr -d ' ' | awk -F, '
+    { i = 1
+      while (i + 1 <= NF) {
+        w = $i; h = $(i + 1); i += 2
+        if (w == 32 && h == 32) { s = $i; for (k = 1; k < w * h; k++) s = s "," $(i + k); print s }
+        i += w * h
+      } }')"
+  grep -qxF -- "$want" <<<"$got"
 }
