@@ -77,6 +77,16 @@ usr/share/icons/hicolor/scalable/apps/$app_id.svg
 EOF
 pass "files under /usr"
 
+# The installed tree as a software centre sees it: metadata, launcher and icons
+# found together.
+mkdir "$work/tree"
+dpkg-deb -x "$deb" "$work/tree"
+out="$(appstreamcli validate-tree --no-net --pedantic --no-color "$work/tree" 2>&1)" ||
+  fail "appstreamcli validate-tree: $out"
+desktop-file-validate "$work/tree/usr/share/applications/$app_id.desktop" ||
+  fail "installed desktop entry does not validate"
+pass "installed tree validates"
+
 # No maintainer scripts at all: nothing runs at install, upgrade or removal
 # that could reach into a user's home.
 scripts="$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | sed 's|^\./||' |
