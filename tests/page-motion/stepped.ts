@@ -1,0 +1,145 @@
+// Pages whose time is stepped by the test: the page clock is paused from the
+// first script on and moves only through `step`, one animation frame per
+// 16 ms. The browser's own animation engine keeps real time, so it is taken
+// away before the page loads and the animation library runs every motion in
+// script, on the stepped clock, with the same curves and springs.
+import { afterAll, beforeAll } from "vitest";
+import type { Browser, Page } from "playwright-core";
+import { launchBrowser } from "../page/browser.mjs";
+import { serveDirectory } from "../page/server.mjs";
+
+export const FRAME_MS = 16;
+const START = new Date("2025-12-14T10:00:00+01:00");
+
+export interface SteppedOptions {
+  readonly width?: number;
+  readonly height?: number;
+  readonly storage?: Readonly<Record<string, string>>;
+  readonly reducedMotion?: "reduce" | "no-preference";
+  /** Milliseconds to run after loading, for the entrance to finish (default 1000). */
+  readonly settleMs?: number;
+}
+
+export interface SteppedPage {
+  readonly page: Page;
+  /** Advances the page clock by `ms`, running every frame and timer due on the way. */
+  step(ms: number): Promise<void>;
+  /** Runs `read` after each frame for `ms`; returns the readings. */
+  sample<T>(ms: number, read: () => T | Promise<T>): Promise<T[]>;
+  close(): Promise<void>;
+}
+
+export function useSteppedBrowser(): { open(options?: SteppedOptions): Promise<SteppedPage> } {
+  let browser: Browser;
+  let server: { url: string; close(): Promise<void> };
+  const pageErrors: string[] = [];
+  beforeAll(async () => {
+    const dist = process.env.TIDRA_PAGE_DIST;
+    if (!dist) throw new Error("TIDRA_PAGE_DIST is not set (the global setup builds the page)");
+    server = await serveDirectory(dist);
+    browser = await launchBrowser();
+  });
+  afterAll(async () => {
+    await browser?.close();
+    await server?.close();
+    if (pageErrors.length > 0) throw new Error(`errors on the page:\n${pageErrors.join("\n")}`);
+  });
+  return {
+    async open(options = {}) {
+      const context = await browser.newContext({
+        viewport: { width: options.width ?? 600, height: options.height ?? 800 },
+        timezoneId: "Europe/Berlin",
+        locale: "en-US",
+        reducedMotion: options.reducedMotion ?? "no-preference",
+      });
+      const page = await context.newPage();
+      page.on("pageerror", (error) => pageErrors.push(error.message));
+      await page.addInitScript((entries) => {
+        for (const [key, value] of Object.entries(entries)) localStorage.setItem(key, value);
+        delete (Element.prototype as { animate?: unknown }).animate;
+      }, options.storage ?? {});
+      await page.clock.install({ time: START });
+      await page.clock.pauseAt(new Date(START.getTime() + 60_000));
+      await page.goto(server.url);
+      await page.getByRole("list", { name: "Todo list" }).waitFor();
+      const step = (ms: number) => page.clock.runFor(ms);
+      await step(options.settleMs ?? 1000);
+      return {
+        page,
+        step,
+        async sample(ms, read) {
+          const readings = [];
+          for (let t = 0; t < ms; t += FRAME_MS) {
+            await step(FRAME_MS);
+            readings.push(await read());
+          }
+          return readings;
+        },
+        close: () => context.close(),
+      };
+    },
+  };
+}
+
+/** A stored list in the fixed JSON form. */
+export function listJson(
+  tasks: readonly {
+    id: string;
+    text: string;
+    completed?: boolean;
+    expanded?: boolean;
+    subtasks?: readonly { id: string; text: string; completed?: boolean }[];
+  }[],
+): string {
+  return JSON.stringify(
+    tasks.map((t) => ({
+      id: t.id,
+      text: t.text,
+      completed: t.completed ?? false,
+      expanded: t.expanded ?? false,
+      subtasks: (t.subtasks ?? []).map((s) => ({ id: s.id, text: s.text, completed: s.completed ?? false })),
+    })),
+  );
+}
+
+/** `count` open tasks named "Task 1", "Task 2", … with ids "1", "2", … */
+export function manyTasks(count: number): string {
+  return listJson(Array.from({ length: count }, (_, i) => ({ id: String(i + 1), text: `Task ${i + 1}` })));
+}
+
+/** The card (list item) of the task with this text. */
+export function card(page: Page, text: string) {
+  return page.locator("ul[aria-label='Todo list'] > li").filter({
+    has: page.locator(`[role="button"][aria-label^=${JSON.stringify(`Task: ${text}.`)}]`),
+  });
+}
+
+/** Task texts in drawn order (cards on their way out excluded). */
+export function taskOrder(page: Page): Promise<string[]> {
+  return page
+    .locator("ul[aria-label='Todo list'] > li [role='button'][aria-label^='Task: ']")
+    .evaluateAll((rows) => rows.map((row) => /^Task: (.*?)\. (Active|Completed)\./.exec(row.getAttribute("aria-label") ?? "")?.[1] ?? ""));
+}
+
+/** Opacity, scale, translation and rotation that the element's own style gives it. */
+export interface Drawn {
+  opacity: number;
+  scale: number;
+  x: number;
+  y: number;
+  rotate: number;
+}
+
+export function drawnState(locator: ReturnType<Page["locator"]>): Promise<Drawn> {
+  return locator.evaluate((el) => {
+    const style = getComputedStyle(el);
+    const m = new DOMMatrix(style.transform === "none" ? undefined : style.transform);
+    return {
+      opacity: Number(style.opacity),
+      scale: Math.hypot(m.a, m.b),
+      x: m.e,
+      y: m.f,
+      rotate: (Math.atan2(m.b, m.a) * 180) / Math.PI,
+    };
+  });
+}
