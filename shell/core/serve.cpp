@@ -16,6 +16,8 @@ bool ends_with(std::string_view s, std::string_view suffix) {
 
 }  // namespace
 
+NonceSource os_nonce_source() { return os_random_u64; }
+
 std::optional<std::string_view> AppResponse::header(std::string_view name) const {
   for (const auto& [key, value] : headers)
     if (key == name) return std::string_view(value);
@@ -24,7 +26,7 @@ std::optional<std::string_view> AppResponse::header(std::string_view name) const
 
 AssetService::AssetService(const AssetTable& table, const SecuritySettings& security, Logger log,
                            NonceSource nonce)
-    : table_(table), security_(security), log_(log), nonce_(nonce ? std::move(nonce) : NonceSource(os_random_u64)) {}
+    : table_(table), security_(security), log_(log), nonce_(nonce ? std::move(nonce) : os_nonce_source()) {}
 
 ResolveResult AssetService::resolve_asset(std::string_view raw_path) const {
   const std::string path = normalize_asset_path(raw_path);

@@ -49,6 +49,7 @@ struct AppResponse {
 // Source of nonces: defaults to os_random_u64 (getrandom; throws FatalError
 // "failed to get random bytes" on failure).
 using NonceSource = std::function<std::uint64_t()>;
+NonceSource os_nonce_source();
 
 // ------------------------------------------------------------ free helpers --
 
