@@ -22,6 +22,11 @@ export async function serveDirectory(root) {
       response.writeHead(400).end();
       return;
     }
+    if (path === "/__blank") {
+      // A same-origin document with nothing in it, for reaching the origin's storage.
+      response.writeHead(200, { "content-type": "text/html; charset=utf-8" }).end("<!doctype html>");
+      return;
+    }
     const file = join(base, normalize(path === "/" ? "/index.html" : path));
     if (!file.startsWith(base + sep)) {
       response.writeHead(403).end();

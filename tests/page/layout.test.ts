@@ -1,0 +1,137 @@
+// What the view shows: elements, texts, roles, labels, the empty state, plain
+// item texts, the wide layout and the built page's single script and sheet.
+import { describe, expect, test } from "vitest";
+import { listJson, taskRowLabels, useBrowser } from "./harness";
+
+const harness = useBrowser();
+
+describe("first start with empty storage", () => {
+  test("shows the seed list with its row labels, the date line and the heading", async () => {
+    const page = await harness.open();
+    expect(await taskRowLabels(page)).toEqual([
+      "Task: Morning Routine. Active. 3 subtasks.",
+      "Task: Deep Work Session. Active. 2 subtasks.",
+      "Task: Evening Walk. Active. 0 subtasks.",
+    ]);
+    const header = page.locator("header");
+    expect(await header.getAttribute("data-tidra-drag-region")).toBe("true");
+    const [dateLine, heading] = await header.locator("p").allTextContents();
+    expect(dateLine).toBe("Sunday, December 14");
+    expect(heading).toBe("Tidra");
+    expect(await header.locator("p").first().evaluate((el) => getComputedStyle(el).textTransform)).toBe("uppercase");
+    await page.context().close();
+  });
+
+  test("toolbar buttons carry their labels, tooltips and states", async () => {
+    const page = await harness.open();
+    const buttons = await page.locator("header button").evaluateAll((els) =>
+      els.map((el) => ({
+        label: el.getAttribute("aria-label"),
+        title: el.getAttribute("title"),
+        disabled: (el as HTMLButtonElement).disabled,
+      })),
+    );
+    expect(buttons).toEqual([
+      { label: "Undo", title: "Undo (Ctrl+Z)", disabled: true },
+      { label: "Redo", title: "Redo (Ctrl+Shift+Z)", disabled: true },
+      { label: "Collapse all", title: "Collapse all (C)", disabled: false },
+      { label: "Keyboard shortcuts", title: null, disabled: false },
+      { label: "Select theme", title: "Select theme", disabled: false },
+      { label: "Toggle theme", title: null, disabled: false },
+    ]);
+    const themeButton = page.getByRole("button", { name: "Select theme" });
+    expect(await themeButton.getAttribute("aria-haspopup")).toBe("true");
+    expect(await themeButton.getAttribute("aria-expanded")).toBe("false");
+    // Every icon is hidden from assistive technology.
+    expect(await page.locator("svg:not([aria-hidden='true'])").count()).toBe(0);
+    await page.context().close();
+  });
+
+  test("task controls and subtask panel carry labels built from the item data", async () => {
+    const page = await harness.open({
+      storage: {
+        "tidra-todos": listJson([
+          { id: "1", text: "Pack", completed: true, expanded: true, subtasks: [{ id: "1-1", text: "Socks", completed: true }] },
+        ]),
+      },
+    });
+    expect(await taskRowLabels(page)).toEqual(["Task: Pack. Completed. 1 subtasks."]);
+    const row = page.getByRole("button", { name: "Task: Pack. Completed. 1 subtasks." });
+    expect(await row.getAttribute("aria-pressed")).toBe("false");
+    const check = page.getByRole("checkbox", { name: "Mark as incomplete" });
+    expect(await check.getAttribute("aria-checked")).toBe("true");
+    const expand = page.getByRole("button", { name: "Collapse subtasks" });
+    expect(await expand.getAttribute("aria-expanded")).toBe("true");
+    const subtasks = page.getByRole("list", { name: "Subtasks for Pack" });
+    expect(await subtasks.getByRole("listitem").getAttribute("aria-label")).toBe("Subtask: Socks. Completed.");
+    expect(await page.getByRole("checkbox", { name: "Mark subtask as incomplete" }).getAttribute("aria-checked")).toBe("true");
+    const input = page.getByLabel("Add subtask to Pack");
+    expect(await input.getAttribute("id")).toBe("subtask-input-1");
+    expect(await input.getAttribute("placeholder")).toBe("Add a subtask...");
+    expect(await page.getByLabel("Add a new task").getAttribute("id")).toBe("main-todo-input");
+    expect(await page.locator("#main-todo-input").getAttribute("placeholder")).toBe("What needs to be done?");
+    await page.context().close();
+  });
+});
+
+test("item texts are shown as typed, never read as markup", async () => {
+  const text = `<b>bold</b> & "quoted" <img src=x onerror="window.__injected=1">`;
+  const page = await harness.open({ storage: { "tidra-todos": listJson([{ id: "1", text }]) } });
+  expect(await page.locator("ul[aria-label='Todo list'] li").first().innerText()).toContain(text);
+  expect(await page.locator("ul[aria-label='Todo list'] b, ul[aria-label='Todo list'] img").count()).toBe(0);
+  expect(await page.evaluate(() => (window as { __injected?: number }).__injected)).toBeUndefined();
+  await page.context().close();
+});
+
+test("an empty list shows the empty state inside the card list", async () => {
+  const page = await harness.open({ storage: { "tidra-todos": "[]" } });
+  const list = page.getByRole("list", { name: "Todo list" });
+  expect(await list.locator("p").allTextContents()).toEqual(["All caught up.", "Add a new task below to get started."]);
+  expect(await list.getByRole("listitem").count()).toBe(0);
+  await page.context().close();
+});
+
+describe("the wide layout from 640 px", () => {
+  test.each([
+    [600, false],
+    [639, false],
+    [640, true],
+    [800, true],
+  ])("at %i px the arrow hints and the shortcuts hint are displayed: %s", async (width, wide) => {
+    const page = await harness.open({ width });
+    const arrow = page.locator("ul[aria-label='Todo list'] li").first().getByText("→");
+    expect(await arrow.isVisible()).toBe(wide);
+    expect(await page.getByRole("button", { name: "Dismiss hint" }).isVisible()).toBe(wide);
+    const headerPadding = await page.locator("header").evaluate((el) => getComputedStyle(el).paddingLeft);
+    expect(headerPadding).toBe(wide ? "24px" : "20px");
+    await page.context().close();
+  });
+
+  test("resizing across 640 px switches the layout both ways", async () => {
+    const page = await harness.open({ width: 600 });
+    const hint = page.getByRole("button", { name: "Dismiss hint" });
+    expect(await hint.isVisible()).toBe(false);
+    await page.setViewportSize({ width: 700, height: 800 });
+    await expect.poll(() => hint.isVisible()).toBe(true);
+    await page.setViewportSize({ width: 600, height: 800 });
+    await expect.poll(() => hint.isVisible()).toBe(false);
+    await page.context().close();
+  });
+});
+
+test("the built page is one document, one script and one style sheet, and fetches nothing else", async () => {
+  const page = await harness.open({ settle: false });
+  const requests: string[] = [];
+  page.on("request", (request) => requests.push(new URL(request.url()).pathname));
+  await page.reload();
+  await page.getByRole("list", { name: "Todo list" }).waitFor();
+  await page.evaluate(() => document.fonts.ready);
+  await page.waitForTimeout(300);
+  expect(requests).toHaveLength(3);
+  expect(requests[0]).toBe("/");
+  expect(requests.filter((path) => /^\/assets\/[\w-]+\.css$/.test(path))).toHaveLength(1);
+  expect(requests.filter((path) => /^\/assets\/[\w-]+\.js$/.test(path))).toHaveLength(1);
+  // Inter is there, from the inlined font files.
+  expect(await page.evaluate(() => document.fonts.check("400 14px Inter"))).toBe(true);
+  await page.context().close();
+});
