@@ -1,14 +1,173 @@
 #include "gtk/command_channel.hpp"
 
-namespace tidra::gtk {
+#include <cstdio>
+#include <deque>
+#include <utility>
+#include <variant>
 
-void install_command_channel(WebKitUserContentManager* manager, WebKitWebView* web_view,
-                             GtkWindow* window, const AppContext& context, std::string invoke_key) {
-  (void)manager;
-  (void)web_view;
-  (void)window;
-  (void)context;
-  (void)invoke_key;
+#include "core/command_channel.hpp"
+#include "core/serve.hpp"
+#include "core/startup_scripts.hpp"
+#include "gtk/gobject_handles.hpp"
+#include "gtk/window_commands.hpp"
+
+namespace tidra::gtk {
+namespace {
+
+constexpr std::string_view kStartDragging = "plugin:window|start_dragging";
+constexpr std::string_view kToggleMaximize = "plugin:window|internal_toggle_maximize";
+
+// Requests dropped for a wrong key stay unanswered, so their replies are held
+// (a reply released unanswered may be settled by WebKit itself). Bounded so a
+// misbehaving page cannot grow this without limit; cleared on every new page.
+constexpr std::size_t kMaxHeldReplies = 256;
+
+struct ReplyUnref {
+  void operator()(WebKitScriptMessageReply* reply) const { webkit_script_message_reply_unref(reply); }
+};
+using ReplyPtr = std::unique_ptr<WebKitScriptMessageReply, ReplyUnref>;
+
+template <typename... Handlers>
+struct Overloaded : Handlers... {
+  using Handlers::operator()...;
+};
+
+// The last primary-button press on the web view: what a window drag starts from.
+struct PrimaryPress {
+  guint button = 0;
+  gint root_x = 0;
+  gint root_y = 0;
+  guint32 time = 0;
+};
+
+class CommandChannel {
+ public:
+  CommandChannel(WebKitUserContentManager* manager, WebKitWebView* web_view, GtkWindow* window,
+                 const AppContext& context, std::string invoke_key)
+      : manager_(retain(manager)), web_view_(web_view), window_(window), context_(context),
+        invoke_key_(std::move(invoke_key)) {
+    g_object_add_weak_pointer(G_OBJECT(window_), reinterpret_cast<gpointer*>(&window_));
+    webkit_user_content_manager_register_script_message_handler_with_reply(
+        manager, std::string(kCommandChannelHandler).c_str(), nullptr);
+    message_signal_ = SignalConnection(
+        manager, g_signal_connect(manager, ("script-message-with-reply-received::" + std::string(kCommandChannelHandler)).c_str(),
+                                  G_CALLBACK(&CommandChannel::on_message), this));
+    // These die with the web view, which owns this channel.
+    g_signal_connect(web_view, "button-press-event", G_CALLBACK(&CommandChannel::on_button_press), this);
+    g_signal_connect(web_view, "load-changed", G_CALLBACK(&CommandChannel::on_load_changed), this);
+  }
+
+  ~CommandChannel() {
+    message_signal_.disconnect();
+    webkit_user_content_manager_unregister_script_message_handler(
+        manager_.get(), std::string(kCommandChannelHandler).c_str());
+    if (window_) g_object_remove_weak_pointer(G_OBJECT(window_), reinterpret_cast<gpointer*>(&window_));
+  }
+
+  CommandChannel(const CommandChannel&) = delete;
+  CommandChannel& operator=(const CommandChannel&) = delete;
+
+ private:
+  static gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                             gpointer self) {
+    static_cast<CommandChannel*>(self)->receive(value, reply);
+    return TRUE;
+  }
+
+  static gboolean on_button_press(GtkWidget*, GdkEventButton* event, gpointer self) {
+    if (event->type == GDK_BUTTON_PRESS && event->button == GDK_BUTTON_PRIMARY) {
+      static_cast<CommandChannel*>(self)->last_press_ =
+          PrimaryPress{event->button, static_cast<gint>(event->x_root), static_cast<gint>(event->y_root), event->time};
+    }
+    return FALSE;  // the page gets the press as usual
+  }
+
+  static void on_load_changed(WebKitWebView*, WebKitLoadEvent load_event, gpointer self) {
+    if (load_event == WEBKIT_LOAD_STARTED) static_cast<CommandChannel*>(self)->held_replies_.clear();
+  }
+
+  void receive(JSCValue* value, WebKitScriptMessageReply* reply) {
+    std::string message;
+    if (jsc_value_is_string(value)) {
+      GCharPtr text(jsc_value_to_string(value));
+      if (text) message = text.get();
+    }
+    const char* uri = webkit_web_view_get_uri(web_view_);
+    const std::string& label = context_.settings.app.windows.empty() ? std::string("main")
+                                                                     : context_.settings.app.windows.front().label;
+    ChannelVerdict verdict = check_command_message(message, {.launch_key = invoke_key_,
+                                                             .page_url = uri ? uri : "",
+                                                             .page_origin = kPageOrigin,
+                                                             .window_label = label,
+                                                             .webview_label = label,
+                                                             .rules = context_.access_rules});
+    std::visit(Overloaded{
+                   [&](const DropMessage& drop) {
+                     std::fprintf(stderr, "%s\n", drop.diagnostic.c_str());
+                     hold_unanswered(reply);
+                   },
+                   [&](const AnswerMessage& answer) { send(value, reply, answer.reply); },
+                   [&](const RunCommand& run) { send(value, reply, this->run(run.request)); },
+               },
+               verdict);
+  }
+
+  std::string run(const CommandRequest& request) {
+    if (request.command == kStartDragging || request.command == kToggleMaximize) {
+      if (!window_) return error_reply("the window is closed");
+      if (request.command == kStartDragging) {
+        start_dragging();
+      } else {
+        toggle_maximized(window_);
+      }
+      return success_reply("null");
+    }
+    // Granted to the page but not needed by it, so not provided by this shell.
+    return error_reply("Command " + request.command + " not implemented");
+  }
+
+  // Hands the press that led here to the window manager, which then moves the
+  // window with the pointer until the button is released. If the button is
+  // already up (a quick click), there is nothing to drag.
+  void start_dragging() {
+    if (!last_press_) return;
+    const PrimaryPress press = *std::exchange(last_press_, std::nullopt);
+    GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(window_));
+    if (!surface) return;
+    GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_window_get_display(surface)));
+    GdkModifierType state = static_cast<GdkModifierType>(0);
+    gdk_window_get_device_position(surface, pointer, nullptr, nullptr, &state);
+    if (!(state & GDK_BUTTON1_MASK)) return;
+    gtk_window_begin_move_drag(window_, static_cast<gint>(press.button), press.root_x, press.root_y, press.time);
+  }
+
+  void send(JSCValue* message, WebKitScriptMessageReply* reply, const std::string& text) {
+    GObjectPtr<JSCValue> value = adopt(jsc_value_new_string(jsc_value_get_context(message), text.c_str()));
+    webkit_script_message_reply_return_value(reply, value.get());
+  }
+
+  void hold_unanswered(WebKitScriptMessageReply* reply) {
+    if (held_replies_.size() >= kMaxHeldReplies) held_replies_.pop_front();
+    held_replies_.emplace_back(webkit_script_message_reply_ref(reply));
+  }
+
+  GObjectPtr<WebKitUserContentManager> manager_;
+  WebKitWebView* web_view_;  // owns this channel
+  GtkWindow* window_;        // weak: null once the window is gone
+  const AppContext& context_;
+  std::string invoke_key_;
+  std::optional<PrimaryPress> last_press_;
+  std::deque<ReplyPtr> held_replies_;
+  SignalConnection message_signal_;
+};
+
+}  // namespace
+
+void install_command_channel(WebKitUserContentManager* manager, WebKitWebView* web_view, GtkWindow* window,
+                             const AppContext& context, std::string invoke_key) {
+  auto* channel = new CommandChannel(manager, web_view, window, context, std::move(invoke_key));
+  g_object_set_data_full(G_OBJECT(web_view), "tidra-command-channel", channel,
+                         [](gpointer data) { delete static_cast<CommandChannel*>(data); });
 }
 
 }  // namespace tidra::gtk
