@@ -8,10 +8,9 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${TIDRA_DEB_BUILD_DIR:-$root/build-release}"
 
 # Only the executable is built: tests, fuzzers and benchmarks are not part of
-# the package, and `make install` must not wait for them.
+# the package, so installing must not wait for them.
 cmake -S "$root" -B "$build" \
   -DCMAKE_BUILD_TYPE=Release \
-  -DBUILD_TESTING=OFF \
   -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON \
   -DTIDRA_DEV_PAGE=OFF -DTIDRA_WEBDRIVER=OFF -DTIDRA_TEST_FAIL_CONTEXT=OFF >&2
 cmake --build "$build" --target lumora -j"$(nproc)" >&2
