@@ -1,6 +1,6 @@
 // The page's single view: background, the glass panel with header, card list
 // and new-task bar, and the shortcuts hint and dialog above everything.
-import { AnimatePresence, motion } from "motion/react";
+import { AnimatePresence, motion, MotionConfig } from "motion/react";
 import { Background } from "./Background";
 import { useController, useSnapshot } from "./controller";
 import { panelEntrance } from "./elementMotion";
@@ -16,36 +16,39 @@ export function App() {
   // included); cards whose own records did not change skip their redraw.
   const snapshot = useSnapshot((s) => s);
   return (
-    <div className="min-h-screen overflow-hidden bg-theme-bg">
-      <Background />
-      <motion.div
-        {...panelEntrance}
-        className={
-          "relative z-10 flex min-h-screen w-full flex-col bg-white/12 backdrop-blur-[28px] " +
-          "shadow-[inset_0_1px_0_rgba(255,255,255,0.28)] dark:bg-black/16 dark:shadow-[inset_0_1px_0_rgba(255,255,255,0.08)]"
-        }
-      >
-        <div
-          aria-hidden="true"
+    // Every motion runs whatever the system's reduce-motion setting says.
+    <MotionConfig reducedMotion="never">
+      <div className="min-h-screen overflow-hidden bg-theme-bg">
+        <Background />
+        <motion.div
+          {...panelEntrance}
           className={
-            "pointer-events-none absolute inset-x-0 top-0 z-[1] h-28 " +
-            "bg-linear-to-b/oklab from-white/20 via-white/6 to-transparent dark:from-white/10 dark:via-white/3"
+            "relative z-10 flex min-h-screen w-full flex-col bg-white/12 backdrop-blur-[28px] " +
+            "shadow-[inset_0_1px_0_rgba(255,255,255,0.28)] dark:bg-black/16 dark:shadow-[inset_0_1px_0_rgba(255,255,255,0.08)]"
           }
-        />
-        <Header />
-        <TaskList tasks={snapshot.tasks} editing={snapshot.editing} focusedTaskId={snapshot.focusedTaskId} />
-        <NewTaskBar draft={snapshot.editing.newTaskDraft} />
-      </motion.div>
-      <AnimatePresence>
-        {snapshot.preferences.hintVisible && (
-          <ShortcutsHint key="hint" onDismiss={() => controller.dismissHint()} />
-        )}
-      </AnimatePresence>
-      <AnimatePresence>
-        {snapshot.shortcutsDialogOpen && (
-          <ShortcutsDialog key="dialog" onClose={() => controller.closeShortcutsDialog()} />
-        )}
-      </AnimatePresence>
-    </div>
+        >
+          <div
+            aria-hidden="true"
+            className={
+              "pointer-events-none absolute inset-x-0 top-0 z-[1] h-28 " +
+              "bg-linear-to-b/oklab from-white/20 via-white/6 to-transparent dark:from-white/10 dark:via-white/3"
+            }
+          />
+          <Header />
+          <TaskList tasks={snapshot.tasks} editing={snapshot.editing} focusedTaskId={snapshot.focusedTaskId} />
+          <NewTaskBar draft={snapshot.editing.newTaskDraft} />
+        </motion.div>
+        <AnimatePresence>
+          {snapshot.preferences.hintVisible && (
+            <ShortcutsHint key="hint" onDismiss={() => controller.dismissHint()} />
+          )}
+        </AnimatePresence>
+        <AnimatePresence>
+          {snapshot.shortcutsDialogOpen && (
+            <ShortcutsDialog key="dialog" onClose={() => controller.closeShortcutsDialog()} />
+          )}
+        </AnimatePresence>
+      </div>
+    </MotionConfig>
   );
 }

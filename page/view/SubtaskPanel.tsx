@@ -25,8 +25,9 @@ export function SubtaskPanel({ task, draft, editingId, editText }: SubtaskPanelP
     <motion.div {...subtaskPanelMotion} className="overflow-hidden">
       <div className="ml-8 border-t border-black/6 px-3 pt-1 pb-3 dark:border-white/8">
         <div role="list" aria-label={`Subtasks for ${task.text}`} className="mt-1.5 flex flex-col gap-1">
-          {/* Rows already there when the panel opens appear with it, not one by one. */}
-          <AnimatePresence initial={false}>
+          {/* Rows already there when the panel opens appear with it, not one by one;
+              rows leave with the panel. */}
+          <AnimatePresence initial={false} propagate>
             {task.subtasks.map((subtask) => (
               <SubtaskRow
                 key={subtask.id}

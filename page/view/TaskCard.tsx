@@ -1,8 +1,10 @@
 // A task card: the task row and, while expanded, the subtask panel. Drawn
 // again only when its own task record or its own view state changes.
 import { memo } from "react";
-import { AnimatePresence, Reorder, useDragControls } from "motion/react";
+import { AnimatePresence, motion, useMotionValue } from "motion/react";
 import type { Task } from "../engine";
+import { CARD_ID_ATTRIBUTE, type CardDrag, type LiftState } from "./drag/useCardDrag";
+import { LIFTED_SCALE, liftStyle } from "./drag/liftStyle";
 import { cardMotion } from "./elementMotion";
 import { SubtaskPanel } from "./SubtaskPanel";
 import { TaskRow } from "./TaskRow";
@@ -16,6 +18,9 @@ interface TaskCardProps {
   /** The edit text while an item of this card is edited (else empty). */
   readonly editText: string;
   readonly subtaskDraft: string;
+  /** Lifted by a drag, settling back after one, or neither. */
+  readonly lift: LiftState;
+  readonly onGripPress: CardDrag["pressGrip"];
 }
 
 const CARD_LOOKS = {
@@ -27,21 +32,29 @@ const CARD_LOOKS = {
     "dark:border-white/8 dark:bg-white/4 dark:hover:border-white/12 dark:hover:bg-white/6",
 };
 
-export const TaskCard = memo(function TaskCard({ task, focused, editingId, editText, subtaskDraft }: TaskCardProps) {
-  const dragControls = useDragControls();
+export const TaskCard = memo(function TaskCard({
+  task,
+  focused,
+  editingId,
+  editText,
+  subtaskDraft,
+  lift,
+  onGripPress,
+}: TaskCardProps) {
+  // The drag offset from the card's slot in the list.
+  const y = useMotionValue(0);
+  const resting = cardMotion.resting(task.completed);
   return (
-    <Reorder.Item
-      as="li"
-      value={task}
+    <motion.li
+      {...{ [CARD_ID_ATTRIBUTE]: task.id }}
       role="listitem"
-      // The card is not a tab stop of its own: its row is.
-      tabIndex={undefined}
-      dragListener={false}
-      dragControls={dragControls}
+      // Slides to a new place, except while dragged: then it stays under the pointer.
+      layout={lift !== "lifted"}
       initial={cardMotion.initial}
-      animate={cardMotion.resting(task.completed)}
+      animate={lift === "lifted" ? { ...resting, scale: LIFTED_SCALE } : resting}
       exit={cardMotion.exit}
       transition={cardMotion.transition}
+      style={{ y, ...liftStyle(lift) }}
       className={
         "group rounded-[20px] border transition-colors duration-300 " +
         (focused ? CARD_LOOKS.highlighted : CARD_LOOKS.resting)
@@ -51,13 +64,14 @@ export const TaskCard = memo(function TaskCard({ task, focused, editingId, editT
         task={task}
         focused={focused}
         editText={editingId === task.id ? editText : null}
-        onGripPointerDown={(event) => dragControls.start(event)}
+        onGripPointerDown={(event) => onGripPress(task.id, event, y)}
       />
-      <AnimatePresence initial={true}>
+      {/* The panel leaves with the card, which goes once the panel has closed. */}
+      <AnimatePresence initial={true} propagate>
         {task.expanded && (
           <SubtaskPanel key="panel" task={task} draft={subtaskDraft} editingId={editingId} editText={editText} />
         )}
       </AnimatePresence>
-    </Reorder.Item>
+    </motion.li>
   );
 });
