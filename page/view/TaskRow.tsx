@@ -1,7 +1,7 @@
 // The task row: grip, check button, text (or edit field), arrow hint and
 // expand button. The row itself is focusable, handles the task's keys and
 // its clicks, and registers in the row registry under the task id.
-import type { PointerEvent as ReactPointerEvent } from "react";
+import { useRef, type PointerEvent as ReactPointerEvent } from "react";
 import { motion } from "motion/react";
 import { taskRowKey, type Task } from "../engine";
 import { CheckButton } from "./CheckButton";
@@ -29,6 +29,9 @@ export function TaskRow({ task, focused, editText, onGripPointerDown }: TaskRowP
   const controller = useController();
   const taskId = task.id;
   const isBeingEdited = editText !== null;
+  // Pressing on the row takes focus from the open edit field, which closes the
+  // edit before the click arrives; the click still belongs to the edited task.
+  const pressedWhileEditing = useRef(false);
   const rowRef = useRegistration(rowRegistry, taskId);
   return (
     <div
@@ -49,7 +52,13 @@ export function TaskRow({ task, focused, editText, onGripPointerDown }: TaskRowP
       }
       onFocus={() => controller.setFocusedTaskId(taskId)}
       onBlur={() => controller.setFocusedTaskId(null)}
-      onClick={() => controller.dispatch({ type: "clickTaskRow", taskId })}
+      onPointerDown={() => {
+        pressedWhileEditing.current = isBeingEdited;
+      }}
+      onClick={() => {
+        if (pressedWhileEditing.current) pressedWhileEditing.current = false;
+        else controller.dispatch({ type: "clickTaskRow", taskId });
+      }}
       onDoubleClick={() => controller.dispatch({ type: "beginEdit", itemId: taskId })}
       className="flex cursor-pointer items-center gap-2.5 p-3.5 outline-none sm:gap-3"
     >
