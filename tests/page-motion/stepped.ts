@@ -57,6 +57,14 @@ export function useSteppedBrowser(): { open(options?: SteppedOptions): Promise<S
       await page.addInitScript((entries) => {
         for (const [key, value] of Object.entries(entries)) localStorage.setItem(key, value);
         delete (Element.prototype as { animate?: unknown }).animate;
+        // Every storage write from here on, by key, for `storageWrites`.
+        const writes: string[] = [];
+        (window as { __storageWrites?: string[] }).__storageWrites = writes;
+        const setItem = Storage.prototype.setItem;
+        Storage.prototype.setItem = function (key: string, value: string) {
+          writes.push(key);
+          setItem.call(this, key, value);
+        };
       }, options.storage ?? {});
       await page.clock.install({ time: START });
       await page.clock.pauseAt(new Date(START.getTime() + 60_000));
@@ -79,6 +87,14 @@ export function useSteppedBrowser(): { open(options?: SteppedOptions): Promise<S
       };
     },
   };
+}
+
+/** How many times the page has written `key` to its storage since it loaded. */
+export function storageWrites(page: Page, key: string): Promise<number> {
+  return page.evaluate(
+    (k) => ((window as { __storageWrites?: string[] }).__storageWrites ?? []).filter((w) => w === k).length,
+    key,
+  );
 }
 
 /** A stored list in the fixed JSON form. */
