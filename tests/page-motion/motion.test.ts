@@ -231,3 +231,115 @@ describe("presence", () => {
     });
   });
 });
+
+describe("slides", () => {
+  test("cards exchanged by a key slide to their new places with the quick tween", async () => {
+    await withPage({ storage: { "tidra-todos": threeTasks } }, async ({ page, step }) => {
+      const alpha = card(page, "Alpha");
+      const beta = card(page, "Beta");
+      await page.getByRole("button", { name: /^Task: Alpha\./ }).focus();
+      await page.keyboard.press("Alt+ArrowDown");
+      await step(100);
+      const [a, b] = [await drawnState(alpha), await drawnState(beta)];
+      // Alpha comes from above its new slot, Beta from below its own.
+      expect(a.y).toBeLessThan(-5);
+      expect(b.y).toBeGreaterThan(5);
+      await step(120);
+      expect((await drawnState(alpha)).y).toBe(0);
+      expect((await drawnState(beta)).y).toBe(0);
+    });
+  });
+
+  test("a subtask moved by a key takes its new place at once", async () => {
+    const list = listJson([
+      { id: "1", text: "Alpha", expanded: true, subtasks: [{ id: "11", text: "One" }, { id: "12", text: "Two" }] },
+    ]);
+    await withPage({ storage: { "tidra-todos": list } }, async ({ page, step }) => {
+      const one = page.getByRole("listitem", { name: /^Subtask: One\./ });
+      const two = page.getByRole("listitem", { name: /^Subtask: Two\./ });
+      const twoTop = (await two.boundingBox())!.y;
+      await one.focus();
+      await page.keyboard.press("Alt+ArrowDown");
+      await step(FRAME_MS);
+      expect((await one.boundingBox())!.y).toBeCloseTo(twoTop, 0);
+      expect((await drawnState(one)).y).toBe(0);
+    });
+  });
+
+  test("cards below an opening panel follow it frame by frame without a slide of their own", async () => {
+    const list = listJson([
+      { id: "1", text: "Alpha", subtasks: [{ id: "11", text: "One" }, { id: "12", text: "Two" }] },
+      { id: "2", text: "Beta" },
+    ]);
+    await withPage({ storage: { "tidra-todos": list } }, async ({ page, sample }) => {
+      const beta = card(page, "Beta");
+      const before = (await beta.boundingBox())!.y;
+      await card(page, "Alpha").getByRole("button", { name: "Expand subtasks" }).click();
+      const frames = await sample(400, () => beta.evaluate((el) => [el.getBoundingClientRect().top, el.style.transform]));
+      const tops = frames.map(([top]) => Number(top));
+      expect(frames.every(([, transform]) => transform === "none" || transform === "")).toBe(true);
+      // Pushed down gradually over the panel's 0.3 s, then still.
+      expect(tops[3]!).toBeGreaterThan(before);
+      expect(tops[3]!).toBeLessThan(tops.at(-1)!);
+      expect(tops.at(-1)).toBe(tops.at(-3));
+    });
+  });
+});
+
+test("style transitions run for their durations along cubic-bezier(0.4, 0, 0.2, 1)", async () => {
+  const list = listJson([{ id: "1", text: "Alpha", expanded: true, subtasks: [{ id: "11", text: "One" }] }]);
+  await withPage({ storage: { "tidra-todos": list }, width: 800 }, async ({ page }) => {
+    const probes: Record<string, string> = {
+      "task card": "ul[aria-label='Todo list'] > li",
+      grip: "ul[aria-label='Todo list'] > li [role='button'] > span",
+      "task check button": "[role='checkbox'][aria-label='Mark as complete']",
+      "arrow hint": "ul[aria-label='Todo list'] > li [role='button'] > div",
+      "expand button": "button[aria-label='Collapse subtasks']",
+      "subtask row": "[role='listitem'][aria-label^='Subtask: ']",
+      "subtask check button": "[role='checkbox'][aria-label='Mark subtask as complete']",
+      "toolbar button": "button[aria-label='Collapse all']",
+      "new-task input": "#main-todo-input",
+      "add button": "form:has(#main-todo-input) button[type='submit']",
+      "dismiss button": "button[aria-label='Dismiss hint']",
+      body: "body",
+    };
+    const measured = await page.evaluate((selectors) => {
+      const out: Record<string, string> = {};
+      for (const [name, selector] of Object.entries(selectors)) {
+        const el = document.querySelector(selector);
+        if (!el) {
+          out[name] = "missing";
+          continue;
+        }
+        const style = getComputedStyle(el);
+        const props = style.transitionProperty.split(", ");
+        const curves = new Set(style.transitionTimingFunction.match(/[a-z-]+\([^)]*\)|[a-z-]+/g));
+        const durations = new Set(style.transitionDuration.split(", "));
+        const kind = props.includes("all")
+          ? "all"
+          : props.includes("opacity")
+            ? "opacity"
+            : props.includes("background-color") && props.includes("border-color") && props.includes("color")
+              ? "colours"
+              : props.join(" ");
+        out[name] = `${kind} ${[...durations].join("/")} ${[...curves].join("/")}${props.includes("box-shadow") ? " +shadow" : ""}`;
+      }
+      return out;
+    }, probes);
+    const curve = "cubic-bezier(0.4, 0, 0.2, 1)";
+    expect(measured).toEqual({
+      "task card": `colours 0.3s ${curve}`,
+      grip: `colours 0.15s ${curve}`,
+      "task check button": `all 0.2s ${curve}`,
+      "arrow hint": `opacity 0.15s ${curve}`,
+      "expand button": `colours 0.15s ${curve}`,
+      "subtask row": `colours 0.15s ${curve}`,
+      "subtask check button": `colours 0.15s ${curve}`,
+      "toolbar button": `colours 0.15s ${curve}`,
+      "new-task input": `all 0.15s ${curve}`,
+      "add button": `colours 0.15s ${curve}`,
+      "dismiss button": `colours 0.15s ${curve}`,
+      body: `colours 0.5s ${curve}`,
+    });
+  });
+});
