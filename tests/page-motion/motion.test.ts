@@ -132,6 +132,33 @@ describe("completing a task", () => {
   });
 });
 
+test("the first drawing plays the panel entrance and the cards' enter; check layers start at rest", async () => {
+  const list = listJson([
+    { id: "1", text: "Alpha" },
+    { id: "2", text: "Done", completed: true },
+  ]);
+  await withPage({ storage: { "tidra-todos": list }, settleMs: 0 }, async ({ page, step }) => {
+    const panel = page.locator("header").locator("xpath=..");
+    const done = card(page, "Done");
+    const mark = done.getByRole("checkbox").locator(":scope > span").nth(0);
+    await step(3 * FRAME_MS);
+    const early = await drawnState(panel);
+    expect(early.opacity).toBeGreaterThan(0);
+    expect(early.opacity).toBeLessThan(1);
+    expect(early.y).toBeGreaterThan(0);
+    expect(early.y).toBeLessThan(20);
+    expect((await drawnState(card(page, "Alpha"))).opacity).toBeLessThan(1);
+    expect(await drawnState(mark)).toMatchObject({ opacity: 1, scale: 1, rotate: 0 });
+    expect((await drawnState(done.getByText("Done", { exact: true }))).x).toBe(4);
+    await step(250);
+    // The cards are done after 0.2 s; the panel goes on for its 0.6 s.
+    expect(await drawnState(done)).toMatchObject({ opacity: 0.6 });
+    expect((await drawnState(panel)).y).toBeGreaterThan(0);
+    await step(400);
+    expect(await drawnState(panel)).toMatchObject({ opacity: 1, y: 0 });
+  });
+});
+
 describe("presence", () => {
   test("a deleted card plays its exit in place, then the cards below slide up", async () => {
     await withPage({ storage: { "tidra-todos": threeTasks } }, async ({ page, step }) => {
