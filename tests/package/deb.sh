@@ -94,7 +94,7 @@ scripts="$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | sed 's|^\./||' |
 [[ -z $scripts ]] || fail "package carries maintainer scripts: $scripts"
 pass "no maintainer scripts"
 
-# --- install, reinstall (the upgrade path), run --------------------------------
+# --- install, reinstall, upgrade, run ----------------------------------------
 data_dir="$user_home/.local/share/$app_id"
 mkdir -p "$data_dir"
 printf 'tidra-todos=[{"id":"1","text":"keep me"}]\n' >"$data_dir/marker"
@@ -111,6 +111,16 @@ pass "installed with apt-get"
 apt_get install -y --reinstall "$deb" >"$work/reinstall.log" 2>&1 ||
   { cat "$work/reinstall.log" >&2; fail "apt-get install --reinstall failed"; }
 pass "reinstalled with apt-get"
+
+# An upgrade: the same files repacked under a higher version.
+dpkg-deb -R "$deb" "$work/next"
+sed -i 's/^Version: .*/Version: 0.1.0+next/' "$work/next/DEBIAN/control"
+dpkg-deb --root-owner-group -b "$work/next" "$work/tidra_0.1.0+next.deb" >/dev/null
+chmod 644 "$work/tidra_0.1.0+next.deb"
+apt_get install -y "$work/tidra_0.1.0+next.deb" >"$work/upgrade.log" 2>&1 ||
+  { cat "$work/upgrade.log" >&2; fail "apt-get could not upgrade to 0.1.0+next"; }
+[[ $(dpkg-query -W -f='${Version}' tidra) == 0.1.0+next ]] || fail "upgrade did not take"
+pass "upgraded with apt-get"
 
 wm_class_want="$(desktop_key /usr/share/applications/$app_id.desktop StartupWMClass)"
 [[ -n $wm_class_want ]] || fail "installed desktop entry has no StartupWMClass"
