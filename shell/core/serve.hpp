@@ -75,6 +75,9 @@ std::string csp_to_string(const CspDirectives& directives);
 
 // ---------------------------------------------------------------- service --
 
+// Holds references to the table and the security settings (both normally in
+// the AppContext): they must outlive the service. A FatalError escapes only
+// when a policy is configured and the OS random source fails.
 class AssetService {
  public:
   AssetService(const AssetTable& table, const SecuritySettings& security, Logger log = {},
