@@ -34,13 +34,14 @@ class GtkShell final : public Application {
     context_.emplace(std::move(context));
     const std::string identifier = context_->settings.identifier;
 
-    // Before GTK initialises: WM_CLASS (name and class) is the identifier, so
-    // the desktop entry and the window match.
+    // Before GTK initialises: WM_CLASS (name and class, the class is set at
+    // startup) is the identifier, so the desktop entry and the window match.
     g_set_prgname(identifier.c_str());
-    gdk_set_program_class(identifier.c_str());
     if (context_->settings.product_name) g_set_application_name(context_->settings.product_name->c_str());
 
     application_ = adopt(gtk_application_new(identifier.c_str(), G_APPLICATION_DEFAULT_FLAGS));
+    SignalConnection startup(application_.get(),
+                             g_signal_connect(application_.get(), "startup", G_CALLBACK(on_startup), this));
     SignalConnection activate(application_.get(),
                               g_signal_connect(application_.get(), "activate", G_CALLBACK(on_activate), this));
 
@@ -55,6 +56,13 @@ class GtkShell final : public Application {
   }
 
  private:
+  // GTK's initialisation (in the application's own startup, which runs
+  // before this handler) derives the class from the program name with its
+  // first letter upper-cased; the window class must be the identifier exactly.
+  static void on_startup(GApplication*, gpointer self) {
+    gdk_set_program_class(static_cast<GtkShell*>(self)->context_->settings.identifier.c_str());
+  }
+
   // Re-activation (the app started again while it runs) creates no second window.
   static void on_activate(GApplication*, gpointer self) {
     auto& shell = *static_cast<GtkShell*>(self);

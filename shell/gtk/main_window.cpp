@@ -20,21 +20,63 @@ void use_frame_without_title_bar(GtkWindow* window) {
   gtk_widget_hide(empty_title_bar);
 }
 
-void apply_size(GtkWindow* window, const WindowSettings& settings) {
+// The settings limit the page's size. GTK adds the client-side shadow to
+// geometry hints itself, but not the solid frame it draws instead of a shadow
+// when no compositor runs; that frame is measured and added here.
+struct ContentLimits {
+  GdkGeometry content{};
+  GdkWindowHints hints = static_cast<GdkWindowHints>(0);
+  int applied_extra_width = -1;
+  int applied_extra_height = -1;
+};
+
+void apply_limits(GtkWindow* window, ContentLimits& limits, int extra_width, int extra_height) {
+  if (limits.hints == 0) return;
+  if (extra_width == limits.applied_extra_width && extra_height == limits.applied_extra_height) return;
+  limits.applied_extra_width = extra_width;
+  limits.applied_extra_height = extra_height;
+  GdkGeometry outer = limits.content;
+  outer.min_width += extra_width;
+  outer.min_height += extra_height;
+  outer.max_width += extra_width;
+  outer.max_height += extra_height;
+  gtk_window_set_geometry_hints(window, nullptr, &outer, limits.hints);
+}
+
+void on_content_allocated(GtkWidget* content, GdkRectangle*, gpointer data) {
+  GtkWidget* toplevel = gtk_widget_get_toplevel(content);
+  GdkWindow* surface = gtk_widget_get_window(toplevel);
+  if (!GTK_IS_WINDOW(toplevel) || !surface) return;
+  int extra_width = 0;
+  int extra_height = 0;
+  if (gtk_style_context_has_class(gtk_widget_get_style_context(toplevel), "solid-csd")) {
+    extra_width = gdk_window_get_width(surface) - gtk_widget_get_allocated_width(content);
+    extra_height = gdk_window_get_height(surface) - gtk_widget_get_allocated_height(content);
+  }
+  apply_limits(GTK_WINDOW(toplevel), *static_cast<ContentLimits*>(data), extra_width, extra_height);
+}
+
+void apply_size(GtkWindow* window, GtkWidget* content, const WindowSettings& settings) {
   gtk_window_set_default_size(window, pixels(settings.width), pixels(settings.height));
-  GdkGeometry limits{};
+  auto* limits = new ContentLimits{};
   int hints = 0;
   if (settings.min_width || settings.min_height) {
-    limits.min_width = settings.min_width ? pixels(*settings.min_width) : -1;
-    limits.min_height = settings.min_height ? pixels(*settings.min_height) : -1;
+    limits->content.min_width = settings.min_width ? pixels(*settings.min_width) : 0;
+    limits->content.min_height = settings.min_height ? pixels(*settings.min_height) : 0;
     hints |= GDK_HINT_MIN_SIZE;
   }
   if (settings.max_width || settings.max_height) {
-    limits.max_width = settings.max_width ? pixels(*settings.max_width) : G_MAXINT16;
-    limits.max_height = settings.max_height ? pixels(*settings.max_height) : G_MAXINT16;
+    limits->content.max_width = settings.max_width ? pixels(*settings.max_width) : G_MAXINT16;
+    limits->content.max_height = settings.max_height ? pixels(*settings.max_height) : G_MAXINT16;
     hints |= GDK_HINT_MAX_SIZE;
   }
-  if (hints != 0) gtk_window_set_geometry_hints(window, nullptr, &limits, static_cast<GdkWindowHints>(hints));
+  limits->hints = static_cast<GdkWindowHints>(hints);
+  apply_limits(window, *limits, 0, 0);
+  // The limits live as long as the content widget.
+  g_signal_connect_data(content, "size-allocate", G_CALLBACK(on_content_allocated), limits,
+                        [](gpointer data, GClosure*) { delete static_cast<ContentLimits*>(data); },
+                        G_CONNECT_DEFAULT);
+
   gtk_window_set_resizable(window, settings.resizable);
   if (settings.center) {
     gtk_window_set_position(window, GTK_WIN_POS_CENTER);
@@ -69,10 +111,10 @@ GtkWindow* create_main_window(const MainWindowParts& parts) {
   gtk_window_set_keep_above(window, settings.always_on_top);
   gtk_window_set_keep_below(window, settings.always_on_bottom);
   gtk_window_set_skip_taskbar_hint(window, settings.skip_taskbar);
-  apply_size(window, settings);
+  GtkWidget* overlay = gtk_overlay_new();
+  apply_size(window, overlay, settings);
   apply_icon(window, parts.icon_rgba, parts.icon_size);
 
-  GtkWidget* overlay = gtk_overlay_new();
   gtk_container_add(GTK_CONTAINER(overlay), GTK_WIDGET(parts.page_view));
   if (settings.decorations) {
     gtk_overlay_add_overlay(GTK_OVERLAY(overlay), create_window_buttons(window, settings));

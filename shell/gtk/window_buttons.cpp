@@ -11,13 +11,14 @@ constexpr char kButtonsCss[] = R"css(
 .tidra-window-buttons { background: none; border: none; box-shadow: none; padding: 0; }
 .tidra-window-buttons button.titlebutton {
   min-width: 18px; min-height: 18px; padding: 0; margin: 0;
-  border-radius: 9999px; border: none; box-shadow: none;
-  background-color: alpha(@theme_fg_color, 0.10);
-  color: @theme_fg_color;
+  border-radius: 9999px; border: none; box-shadow: 0 0 0 1px alpha(black, 0.12);
+  background-image: none;
+  background-color: alpha(@theme_bg_color, 0.88);
+  color: alpha(@theme_fg_color, 0.75);
   -gtk-icon-shadow: none;
 }
-.tidra-window-buttons button.titlebutton:hover { background-color: alpha(@theme_fg_color, 0.22); }
-.tidra-window-buttons button.titlebutton:active { background-color: alpha(@theme_fg_color, 0.32); }
+.tidra-window-buttons button.titlebutton:hover { background-color: @theme_bg_color; color: @theme_fg_color; }
+.tidra-window-buttons button.titlebutton:active { background-color: shade(@theme_bg_color, 0.85); }
 .tidra-window-buttons button.titlebutton.close:hover { background-color: #e0443e; color: white; }
 .tidra-window-buttons button.titlebutton image { -gtk-icon-transform: scale(0.75); }
 )css";
@@ -34,12 +35,13 @@ void install_css(GtkWidget* widget) {
                                  GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 }
 
-GtkWidget* title_button(const char* icon_name, const char* role, const char* tooltip) {
+GtkWidget* title_button(const char* icon_name, const char* role, const char* accessible_name) {
   GtkWidget* button = gtk_button_new_from_icon_name(icon_name, GTK_ICON_SIZE_MENU);
   GtkStyleContext* style = gtk_widget_get_style_context(button);
   gtk_style_context_add_class(style, "titlebutton");
   gtk_style_context_add_class(style, role);
-  gtk_widget_set_tooltip_text(button, tooltip);
+  // No tooltip (it would cover the page's header); screen readers get a name.
+  atk_object_set_name(gtk_widget_get_accessible(button), accessible_name);
   gtk_widget_set_can_focus(button, FALSE);  // keyboard focus belongs to the page
   gtk_widget_set_valign(button, GTK_ALIGN_CENTER);
   install_css(button);
