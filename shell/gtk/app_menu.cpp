@@ -23,7 +23,11 @@ std::string escape_underscores(std::string_view text) {
 std::string action_id(MenuAction action) { return "app." + std::string(linux_action_name(action)); }
 
 // Items between separators form one section, which GTK draws with a separator line.
-GObjectPtr<GMenu> to_gmenu(const std::vector<MenuItem>& items) {
+// With `show_keys`, items carry their key equivalents as "accel" attributes.
+// GTK registers those as application accelerators when the model becomes the
+// menu bar, and such accelerators fire before the page sees the key, so the
+// exported model goes without them and only the F10 popup shows them.
+GObjectPtr<GMenu> to_gmenu(const std::vector<MenuItem>& items, bool show_keys) {
   GObjectPtr<GMenu> menu = adopt(g_menu_new());
   GObjectPtr<GMenu> section = adopt(g_menu_new());
   const auto flush = [&] {
@@ -38,15 +42,13 @@ GObjectPtr<GMenu> to_gmenu(const std::vector<MenuItem>& items) {
         flush();
         break;
       case MenuItem::Kind::Submenu: {
-        GObjectPtr<GMenu> submenu = to_gmenu(item.submenu);
+        GObjectPtr<GMenu> submenu = to_gmenu(item.submenu, show_keys);
         g_menu_append_submenu(section.get(), label.c_str(), G_MENU_MODEL(submenu.get()));
         break;
       }
       case MenuItem::Kind::Action: {
         GObjectPtr<GMenuItem> entry = adopt(g_menu_item_new(label.c_str(), action_id(*item.action).c_str()));
-        // Shown beside the item; the keys themselves are dispatched below,
-        // after the page has had them.
-        if (item.key) g_menu_item_set_attribute(entry.get(), "accel", "s", linux_accelerator(*item.key).c_str());
+        if (show_keys && item.key) g_menu_item_set_attribute(entry.get(), "accel", "s", linux_accelerator(*item.key).c_str());
         g_menu_append_item(section.get(), entry.get());
         break;
       }
@@ -86,19 +88,12 @@ class AppMenu {
   AppMenu& operator=(const AppMenu&) = delete;
 
   void install() {
-    GObjectPtr<GMenu> bar = adopt(g_menu_new());
-    for (const Menu& menu : menus_) {
-      GObjectPtr<GMenu> submenu = to_gmenu(menu.items);
-      GObjectPtr<GMenuItem> entry =
-          adopt(g_menu_item_new_submenu(escape_underscores(menu.title).c_str(), G_MENU_MODEL(submenu.get())));
-      if (menu.id) g_menu_item_set_attribute(entry.get(), "id", "s", menu.id->c_str());
-      g_menu_append_item(bar.get(), entry.get());
-      add_actions(menu.items);
-    }
-    model_ = std::move(bar);
+    for (const Menu& menu : menus_) add_actions(menu.items);
+    popup_model_ = menu_bar(/*show_keys=*/true);
     // Exported for desktop shells that show application menus; the window
     // itself draws no menu bar over the page.
-    gtk_application_set_menubar(application_, G_MENU_MODEL(model_.get()));
+    GObjectPtr<GMenu> exported = menu_bar(/*show_keys=*/false);
+    gtk_application_set_menubar(application_, G_MENU_MODEL(exported.get()));
     if (GTK_IS_APPLICATION_WINDOW(window_)) {
       gtk_application_window_set_show_menubar(GTK_APPLICATION_WINDOW(window_), FALSE);
     }
@@ -107,6 +102,18 @@ class AppMenu {
   }
 
  private:
+  GObjectPtr<GMenu> menu_bar(bool show_keys) const {
+    GObjectPtr<GMenu> bar = adopt(g_menu_new());
+    for (const Menu& menu : menus_) {
+      GObjectPtr<GMenu> submenu = to_gmenu(menu.items, show_keys);
+      GObjectPtr<GMenuItem> entry =
+          adopt(g_menu_item_new_submenu(escape_underscores(menu.title).c_str(), G_MENU_MODEL(submenu.get())));
+      if (menu.id) g_menu_item_set_attribute(entry.get(), "id", "s", menu.id->c_str());
+      g_menu_append_item(bar.get(), entry.get());
+    }
+    return bar;
+  }
+
   void add_actions(const std::vector<MenuItem>& items) {
     for (const MenuItem& item : items) {
       if (item.kind != MenuItem::Kind::Action || !item.action) continue;
@@ -165,7 +172,12 @@ class AppMenu {
     GtkAboutDialog* dialog = GTK_ABOUT_DIALOG(about_);
     gtk_about_dialog_set_program_name(dialog, name_.c_str());
     gtk_about_dialog_set_version(dialog, version_.c_str());
-    if (window_) gtk_window_set_transient_for(GTK_WINDOW(about_), window_);
+    if (window_) {
+      gtk_window_set_transient_for(GTK_WINDOW(about_), window_);
+      // The application's icon, as the window shows it; without one GTK would
+      // draw a missing-image placeholder.
+      if (GdkPixbuf* icon = gtk_window_get_icon(window_)) gtk_about_dialog_set_logo(dialog, icon);
+    }
     gtk_window_set_modal(GTK_WINDOW(about_), TRUE);
     g_signal_connect(about_, "response", G_CALLBACK(gtk_widget_destroy), nullptr);
     g_signal_connect(about_, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self) {
@@ -178,7 +190,7 @@ class AppMenu {
   void popup_menu(GdkEvent* event) {
     if (!web_view_) return;
     if (!popup_) {
-      popup_ = gtk_menu_new_from_model(G_MENU_MODEL(model_.get()));
+      popup_ = gtk_menu_new_from_model(G_MENU_MODEL(popup_model_.get()));
       // Attached so its items find the application's actions; destroyed with the web view.
       gtk_menu_attach_to_widget(GTK_MENU(popup_), GTK_WIDGET(web_view_), nullptr);
     }
@@ -213,7 +225,7 @@ class AppMenu {
   std::string version_;
   std::vector<Menu> menus_;
   std::vector<MenuKey> keys_;
-  GObjectPtr<GMenu> model_;
+  GObjectPtr<GMenu> popup_model_;
   GtkWidget* popup_ = nullptr;  // owned by its attach widget
   GtkWidget* about_ = nullptr;  // a toplevel; destroyed when closed
 };

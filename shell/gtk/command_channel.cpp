@@ -32,7 +32,8 @@ struct Overloaded : Handlers... {
   using Handlers::operator()...;
 };
 
-// The last primary-button press on the web view: what a window drag starts from.
+// The primary-button press on the web view that is still held: what a window
+// drag starts from.
 struct PrimaryPress {
   guint button = 0;
   gint root_x = 0;
@@ -54,6 +55,7 @@ class CommandChannel {
                                   G_CALLBACK(&CommandChannel::on_message), this));
     // These die with the web view, which owns this channel.
     g_signal_connect(web_view, "button-press-event", G_CALLBACK(&CommandChannel::on_button_press), this);
+    g_signal_connect(web_view, "button-release-event", G_CALLBACK(&CommandChannel::on_button_release), this);
     g_signal_connect(web_view, "load-changed", G_CALLBACK(&CommandChannel::on_load_changed), this);
   }
 
@@ -80,6 +82,12 @@ class CommandChannel {
           PrimaryPress{event->button, static_cast<gint>(event->x_root), static_cast<gint>(event->y_root), event->time};
     }
     return FALSE;  // the page gets the press as usual
+  }
+
+  // The press is over: a drag requested from now on would start from nothing.
+  static gboolean on_button_release(GtkWidget*, GdkEventButton* event, gpointer self) {
+    if (event->button == GDK_BUTTON_PRIMARY) static_cast<CommandChannel*>(self)->last_press_.reset();
+    return FALSE;
   }
 
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent load_event, gpointer self) {
@@ -127,8 +135,11 @@ class CommandChannel {
   }
 
   // Hands the press that led here to the window manager, which then moves the
-  // window with the pointer until the button is released. If the button is
-  // already up (a quick click), there is nothing to drag.
+  // window with the pointer until the button is released. When the button is
+  // up already (a quick click), there is nothing to drag: a move started then
+  // would make the window manager take the next click as the end of the move.
+  // A release this view has seen clears the press; one still on its way is
+  // caught by asking the display server for the button state.
   void start_dragging() {
     if (!last_press_) return;
     const PrimaryPress press = *std::exchange(last_press_, std::nullopt);

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Window chrome: the menu model, command checking, invoke key and start-up
+# scripts as unit tests, then the real lumora under Xvfb + openbox: drag and
+# zoom from the header, the command channel's answers, menu keys, closing.
+set -euo pipefail
+root="${TIDRA_ROOT:-$(cd "$(dirname "$0")/../.." && pwd)}"
+build="${TIDRA_BUILD_DIR:-$root/build}"
+export TIDRA_ROOT="$root" TIDRA_BUILD_DIR="$build"
+
+"$build/tests/shell/chrome/tidra_chrome_unit_tests" --gtest_brief=1
+python3 "$root/tests/shell/xvfb/test_chrome.py"
