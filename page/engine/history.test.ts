@@ -98,7 +98,7 @@ describe("edit history", () => {
     expect(showList(start)).toBe("A(a1) B(b1)");
   });
 
-  it("encodes only the candidate on a change and only the new present on a step", () => {
+  it("encodes only a recorded candidate and the new present on a step", () => {
     const encoded: string[] = [];
     const encode = (list: TaskList) => {
       encoded.push(showList(list));
@@ -108,9 +108,9 @@ describe("edit history", () => {
     encoded.length = 0;
     history.setTaskList((l) => ops.toggleTask(l, "A"));
     history.setTaskList((l) => ops.collapseAll(l)); // same list back: nothing to encode
-    history.setTaskList(parseList("B A✓")); // equal text: encoded, not recorded
+    history.setTaskList(parseList("B A✓")); // equal text: not recorded
     history.undo();
-    expect(encoded).toEqual(["B A✓", "B A✓", "A B"]);
+    expect(encoded).toEqual(["B A✓", "A B"]);
     expect(history.presentText).toBe(JSON.stringify(parseList("A B")));
   });
 });

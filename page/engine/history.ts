@@ -1,7 +1,9 @@
 // The edit history: whole snapshots of the list, one position in force, and
 // the present list's JSON text kept so a change encodes only the candidate.
+// Texts are compared task by task over the per-task text cache, which equals
+// comparing the whole texts.
 
-import { encodeTaskList } from "./model";
+import { encodeTaskList, sameTaskListText } from "./model";
 import type { TaskList } from "./types";
 
 export type ListUpdate = TaskList | ((present: TaskList) => TaskList);
@@ -30,6 +32,7 @@ export function createEditHistory(
   initial: TaskList,
   onReplace: (present: TaskList, text: string) => void = () => {},
   encode: (list: TaskList) => string = encodeTaskList,
+  sameText: (a: TaskList, b: TaskList) => boolean = sameTaskListText,
 ): EditHistory {
   const entries: TaskList[] = [initial];
   let position = 0;
@@ -61,8 +64,8 @@ export function createEditHistory(
       const present = entries[position]!;
       const candidate = typeof next === "function" ? next(present) : next;
       if (candidate === present) return false;
+      if (sameText(candidate, present)) return false;
       const text = encode(candidate);
-      if (text === presentText) return false;
       entries.length = position + 1;
       entries.push(candidate);
       position = entries.length - 1;

@@ -6,9 +6,11 @@ import {
   isTrimmedCodePoint,
   makeSubtask,
   makeTask,
+  sameTaskListText,
   seedTaskList,
   trimText,
 } from "./model";
+import { parseList } from "./listNotation";
 import type { TaskList } from "./types";
 
 const clock = { now: () => 1_750_000_000_000 };
@@ -116,6 +118,21 @@ describe("JSON text", () => {
       else expected = ch;
       if (inner !== expected) throw new Error(`U+${cp.toString(16)} written as ${JSON.stringify(inner)}`);
     }
+  });
+
+  it.each([
+    ["the same list", "A B(b1)", null],
+    ["equal content in other records", "A B(b1)", "A B(b1)"],
+    ["another flag", "A B(b1)", "A B✓(b1)"],
+    ["an open panel", "A B(b1)", "A B+(b1)"],
+    ["task order", "A B", "B A"],
+    ["subtask order", "A(a1,a2)", "A(a2,a1)"],
+    ["one task more", "A", "A B"],
+    ["both empty", "", ""],
+  ])("compares lists exactly as their texts: %s", (_name, left, right) => {
+    const a = parseList(left);
+    const b = right === null ? a : parseList(right);
+    expect(sameTaskListText(a, b)).toBe(encodeTaskList(a) === encodeTaskList(b));
   });
 
   it("reuses a task's text for the same record but never for a changed copy", () => {

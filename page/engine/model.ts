@@ -77,9 +77,31 @@ function encodeTask(task: Task): string {
  * everything else written as itself.
  */
 export function encodeTaskList(list: TaskList): string {
-  const parts = new Array<string>(list.length);
-  for (let i = 0; i < list.length; i++) parts[i] = encodeTask(list[i]!);
-  return "[" + parts.join(",") + "]";
+  // Appending lets the engine build the text as a rope of the cached task
+  // texts instead of copying them all, as Array.join would.
+  let text = "[";
+  for (let i = 0; i < list.length; i++) {
+    if (i > 0) text += ",";
+    text += encodeTask(list[i]!);
+  }
+  return text + "]";
+}
+
+/**
+ * Whether two lists have identical JSON texts, decided task by task: a shared
+ * record is equal by identity, any other pair by its cached task texts. Task
+ * texts are self-delimiting JSON objects, so this equals comparing the whole
+ * texts, without building or flattening them.
+ */
+export function sameTaskListText(a: TaskList, b: TaskList): boolean {
+  if (a === b) return true;
+  if (a.length !== b.length) return false;
+  for (let i = 0; i < a.length; i++) {
+    const x = a[i]!;
+    const y = b[i]!;
+    if (x !== y && encodeTask(x) !== encodeTask(y)) return false;
+  }
+  return true;
 }
 
 const DIGITS_ONLY = /^[0-9]+$/;
