@@ -108,8 +108,8 @@ const DIGITS_ONLY = /^[0-9]+$/;
 
 /** Numeric comparison of two digit strings of any length. */
 function compareDigitStrings(a: string, b: string): number {
-  const x = a.replace(/^0+(?=.)/, "");
-  const y = b.replace(/^0+(?=.)/, "");
+  const x = a.length > 1 && a.charCodeAt(0) === 48 ? a.replace(/^0+(?=.)/, "") : a;
+  const y = b.length > 1 && b.charCodeAt(0) === 48 ? b.replace(/^0+(?=.)/, "") : b;
   if (x.length !== y.length) return x.length - y.length;
   return x < y ? -1 : x > y ? 1 : 0;
 }
