@@ -281,14 +281,15 @@ class CommandChannel(unittest.TestCase):
         self.assertIn("invoke key", lines[0])
 
     def test_a_key_the_page_handles_does_not_reach_the_menu(self):
+        # Ctrl+M minimizes through the menu (MenuKeys); here the page keeps it.
         self.s.window.activate()
         self.s.driver.run("""window.__keys = [];
           window.addEventListener('keydown', (e) => {
-            if (e.ctrlKey && e.key === 'w') { e.preventDefault(); window.__keys.push(e.key); } });""")
-        self.s.xdotool("key", "ctrl+w")
-        h.wait_until(lambda: self.s.driver.run("return window.__keys.length"), SETTLE, "the page to see Ctrl+W")
+            if (e.ctrlKey && e.key === 'm') { e.preventDefault(); window.__keys.push(e.key); } });""")
+        self.s.xdotool("key", "ctrl+m")
+        h.wait_until(lambda: self.s.driver.run("return window.__keys.length"), SETTLE, "the page to see Ctrl+M")
         time.sleep(QUIET)
-        self.assertEqual(len(self.s.display.app_windows()), 1, "Ctrl+W closed the window the page kept it for")
+        self.assertNotIn("HIDDEN", self.s.window.prop("_NET_WM_STATE"), "the menu acted on a key the page kept")
 
 
 class MenuKeys(unittest.TestCase):
