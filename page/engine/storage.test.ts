@@ -109,6 +109,16 @@ describe("start-up", () => {
     expect(store.getSnapshot().canUndo).toBe(true);
   });
 
+  it("gives up keeping text aside when no free key is found, and leaves the stored text alone", () => {
+    const deps = testDeps();
+    deps.storage.getItem = () => "taken"; // every key seems to hold something, the list too
+    const store = createTaskStore(deps);
+    store.persistStartupState();
+    store.toggleTask("1");
+    expect(deps.storage.writesOf(TODOS_KEY)).toEqual([]);
+    expect(encodeTaskList(store.getSnapshot().tasks)).not.toBe(SEED_TEXT);
+  });
+
   it("starts from the seed list when storage cannot be read at all", () => {
     const deps = testDeps();
     deps.storage.failRead = () => new Error("SecurityError");

@@ -17,6 +17,9 @@ export const REPAIRED_PREFIX = "tidra-todos-repaired-";
 
 export const DEFAULT_THEME_ID = "glass";
 
+// A storage that claims every key is taken must not keep the start-up looping.
+const MAX_KEEP_ASIDE_TRIES = 1000;
+
 /**
  * Storage access that never throws. A failing write warns once on the console
  * (until a write of that key succeeds again) and is simply tried again by the
@@ -62,7 +65,10 @@ export class SafeStorage {
     const base = prefix + String(Math.floor(time));
     try {
       let key = base;
-      for (let n = 2; this.storage.getItem(key) !== null; n++) key = `${base}-${n}`;
+      for (let n = 2; this.storage.getItem(key) !== null; n++) {
+        if (n > MAX_KEEP_ASIDE_TRIES) throw new Error(`no free key after ${base}`);
+        key = `${base}-${n}`;
+      }
       this.storage.setItem(key, value);
       return key;
     } catch (error) {
