@@ -33,11 +33,13 @@ export function TaskList({ tasks, editing, focusedTaskId }: TaskListProps) {
       <motion.ul
         ref={listRef}
         layout="position"
+        // Measured again only when the list changes, not when focus moves or a draft is typed.
+        layoutDependency={tasks}
         role="list"
         aria-label="Todo list"
         className="flex flex-1 flex-col gap-2.5 p-3 [overflow-anchor:none] sm:px-4 sm:pb-4"
       >
-        <AnimatePresence>
+        <AnimatePresence presenceAffectsLayout={false}>
           {tasks.map((task) => {
             const editingId = editingIdWithin(task, editing.editingId);
             return (
