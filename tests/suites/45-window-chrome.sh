@@ -8,4 +8,9 @@ build="${TIDRA_BUILD_DIR:-$root/build}"
 export TIDRA_ROOT="$root" TIDRA_BUILD_DIR="$build"
 
 "$build/tests/shell/chrome/tidra_chrome_unit_tests" --gtest_brief=1
+if ! out="$(node --test "$root/tests/shell/chrome/page_scripts.test.mjs" 2>&1)"; then
+  echo "$out"
+  exit 1
+fi
+echo "page scripts: passed"
 python3 "$root/tests/shell/xvfb/test_chrome.py"

@@ -1,0 +1,193 @@
+// Behaviour of the start-up scripts in a page-like sandbox: the command
+// channel's invoke (replies, queueing, argument encoding) and the window-drag
+// script's rules. The shell fills the @NAME@ placeholders with JSON strings;
+// this test does the same with its own values.
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { dirname, join } from 'node:path';
+import { test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+import vm from 'node:vm';
+
+const scriptsDir = join(dirname(fileURLToPath(import.meta.url)), '../../../shell/core/scripts');
+const KEY = '00112233445566778899aabbccddeeff';
+const ATTRIBUTE = 'data-tidra-drag-region';
+const values = {
+  INVOKE_KEY: KEY,
+  HANDLER_NAME: 'tidraCommands',
+  WINDOW_LABEL: 'main',
+  WEBVIEW_LABEL: 'main',
+  DRAG_ATTRIBUTE: ATTRIBUTE,
+};
+const sources = ['marker', 'command_channel', 'window_metadata', 'core', 'window_drag'].map((name) =>
+  readFileSync(join(scriptsDir, `${name}.js`), 'utf8').replace(/@([A-Z_]+)@/g, (_, key) =>
+    JSON.stringify(values[key])),
+);
+
+const tick = (ms = 0) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// A page with the scripts injected. `reply` answers each posted message.
+function page(reply = () => JSON.stringify({ ok: true, value: null })) {
+  const listeners = {};
+  const sent = [];
+  const sandbox = {
+    crypto: globalThis.crypto,
+    setTimeout,
+    document: {
+      addEventListener: (type, listener) => (listeners[type] ??= []).push(listener),
+    },
+    webkit: {
+      messageHandlers: {
+        tidraCommands: {
+          postMessage: (text) => {
+            const request = JSON.parse(text);
+            sent.push(request);
+            return Promise.resolve(reply(request));
+          },
+        },
+      },
+    },
+  };
+  sandbox.window = sandbox;
+  vm.createContext(sandbox);
+  for (const source of sources) vm.runInContext(source, sandbox);
+
+  const dispatch = (type, fields) => {
+    const event = {
+      button: 0, detail: 1, clientX: 10, clientY: 10, prevented: false, stopped: false,
+      preventDefault() { this.prevented = true; },
+      stopImmediatePropagation() { this.stopped = true; },
+      ...fields,
+    };
+    for (const listener of listeners[type] ?? []) listener(event);
+    return event;
+  };
+  return { internals: sandbox.__TIDRA_INTERNALS__, sandbox, sent, dispatch };
+}
+
+const element = (value) => ({ getAttribute: (name) => (name === ATTRIBUTE ? value : null) });
+
+test('the marker and metadata scripts describe the shell', () => {
+  const { sandbox, internals } = page();
+  assert.equal(sandbox.__TIDRA_SHELL__, true);
+  assert.deepEqual(Object.keys(internals.plugins), []);
+  assert.equal(internals.metadata.currentWindow.label, 'main');
+  assert.equal(internals.metadata.currentWebview.label, 'main');
+});
+
+test('invoke sends one request with two random ids and the invoke key', async () => {
+  const { internals, sent } = page();
+  assert.equal(await internals.invoke('plugin:window|start_dragging'), null);
+  assert.equal(sent.length, 1);
+  const [request] = sent;
+  assert.equal(request.cmd, 'plugin:window|start_dragging');
+  assert.deepEqual(request.payload, {});
+  assert.equal(request.invokeKey, KEY);
+  for (const id of [request.callback, request.error]) {
+    assert.ok(Number.isInteger(id) && id >= 0 && id <= 0xffffffff, `id ${id}`);
+  }
+  assert.notEqual(request.callback, request.error);
+});
+
+test('replies settle the promise: a value, an error text, or an unreadable reply', async () => {
+  const cases = [
+    { reply: JSON.stringify({ ok: true, value: { a: 1 } }), resolves: { a: 1 } },
+    { reply: JSON.stringify({ ok: false, error: 'Command plugin:window|set_title not allowed by ACL' }),
+      rejects: 'Command plugin:window|set_title not allowed by ACL' },
+    { reply: 'not json', rejects: 'invalid reply from the shell' },
+    { reply: JSON.stringify({ value: 1 }), rejects: 'invalid reply from the shell' },
+  ];
+  for (const c of cases) {
+    const { internals } = page(() => c.reply);
+    const outcome = await internals.invoke('plugin:window|x').then(
+      (value) => ({ value }),
+      (error) => ({ error }),
+    );
+    // Compared as JSON: the page's objects come from the page's own realm.
+    assert.deepEqual(JSON.parse(JSON.stringify(outcome)), c.rejects ? { error: c.rejects } : { value: c.resolves },
+      c.reply);
+  }
+});
+
+test('a reply that never comes leaves the promise pending', async () => {
+  const pending = page(() => new Promise(() => {}));
+  let settled = false;
+  pending.internals.invoke('plugin:window|x').finally(() => { settled = true; });
+  await tick(20);
+  assert.equal(settled, false);
+});
+
+test('maps become objects and byte buffers become arrays of numbers', async () => {
+  const { sandbox, sent } = page();
+  // Built inside the page, so the page's own Map and ArrayBuffer are used.
+  await vm.runInContext(`__TIDRA_INTERNALS__.invoke('plugin:x|y', {
+    map: new Map([['a', 1]]),
+    bytes: new Uint8Array([1, 2, 255]),
+    buffer: new Uint8Array([7]).buffer,
+    view: new DataView(new Uint8Array([9, 8, 7]).buffer, 1),
+  })`, sandbox);
+  assert.deepEqual(sent[0].payload, { map: { a: 1 }, bytes: [1, 2, 255], buffer: [7], view: [8, 7] });
+});
+
+test('requests wait, in order, until the dispatcher exists', async () => {
+  const { internals, sent } = page();
+  const dispatch = internals.dispatch;
+  delete internals.dispatch;
+  const first = internals.invoke('plugin:a|first');
+  const second = internals.invoke('plugin:a|second');
+  await tick(120);
+  assert.equal(sent.length, 0);
+  internals.dispatch = dispatch;
+  await Promise.all([first, second]);
+  assert.deepEqual(sent.map((r) => r.cmd), ['plugin:a|first', 'plugin:a|second']);
+});
+
+test('a single primary press on a marked element starts a drag and goes no further', async () => {
+  for (const value of ['true', '', 'yes']) {
+    const { dispatch, sent } = page();
+    const event = dispatch('mousedown', { target: element(value) });
+    assert.ok(event.prevented && event.stopped, `value "${value}"`);
+    await tick();
+    assert.deepEqual(sent.map((r) => r.cmd), ['plugin:window|start_dragging'], `value "${value}"`);
+  }
+});
+
+test('presses that are not a drag leave the event alone and send nothing', async () => {
+  const cases = [
+    { name: 'unmarked', target: element(null) },
+    { name: 'marked "false"', target: element('false') },
+    { name: 'secondary button', target: element('true'), button: 2 },
+    { name: 'middle button', target: element('true'), button: 1 },
+    { name: 'third click', target: element('true'), detail: 3 },
+    { name: 'second click', target: element('true'), detail: 2 },
+    { name: 'a text node', target: {} },
+    { name: 'no target', target: null },
+  ];
+  for (const { name, ...fields } of cases) {
+    const { dispatch, sent } = page();
+    const event = dispatch('mousedown', fields);
+    assert.ok(!event.prevented && !event.stopped, name);
+    await tick();
+    assert.deepEqual(sent, [], name);
+  }
+});
+
+test('the release of a double click zooms only where its second press was', async () => {
+  const cases = [
+    { name: 'same spot', up: {}, zooms: true },
+    { name: 'moved', up: { clientX: 11 }, zooms: false },
+    { name: 'single click', up: { detail: 1 }, zooms: false },
+    { name: 'secondary button', up: { button: 2 }, zooms: false },
+    { name: 'released on an unmarked element', up: { target: element(null) }, zooms: false },
+    { name: 'released on an element marked "false"', up: { target: element('false') }, zooms: false },
+  ];
+  for (const { name, up, zooms } of cases) {
+    const { dispatch, sent } = page();
+    const header = element('true');
+    dispatch('mousedown', { target: header, detail: 2, clientX: 40, clientY: 5 });
+    const release = dispatch('mouseup', { target: header, detail: 2, clientX: 40, clientY: 5, ...up });
+    assert.ok(!release.prevented && !release.stopped, name);
+    await tick();
+    assert.deepEqual(sent.map((r) => r.cmd), zooms ? ['plugin:window|internal_toggle_maximize'] : [], name);
+  }
+});
