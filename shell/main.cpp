@@ -29,6 +29,9 @@ tidra::ShellOptions build_options() {
 #ifdef TIDRA_WEBDRIVER
   options.allow_automation = true;
 #endif
+#ifdef TIDRA_BENCH_FIRST_PAINT
+  options.report_first_paint = true;
+#endif
   return options;
 }
 

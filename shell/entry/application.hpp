@@ -19,6 +19,9 @@ struct ShellOptions {
   bool use_dev_page = false;
   // Let WebKit automation (WebDriver) drive the app (test builds only).
   bool allow_automation = false;
+  // Write "first-paint" to standard output once the page has painted after
+  // loading (benchmark builds only).
+  bool report_first_paint = false;
 };
 
 // Why a run ended without a normal exit.

@@ -17,6 +17,7 @@
 #include "gtk/app_menu.hpp"
 #include "gtk/automation.hpp"
 #include "gtk/command_channel.hpp"
+#include "gtk/first_paint_probe.hpp"
 #include "gtk/gobject_handles.hpp"
 #include "gtk/main_window.hpp"
 #include "gtk/page_view.hpp"
@@ -122,6 +123,9 @@ class GtkShell final : public Application {
       menu_installed_ = true;
     }
     if (options_.allow_automation) serve_automation_sessions(web_context_.get(), page_view.get());
+    if (options_.report_first_paint) {
+      install_first_paint_probe(webkit_web_view_get_user_content_manager(page_view.get()));
+    }
 
     const std::string address = page_address(context_->settings, settings, options_.use_dev_page);
     webkit_web_view_load_uri(page_view.get(), address.c_str());
