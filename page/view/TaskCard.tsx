@@ -50,8 +50,6 @@ export const TaskCard = memo(function TaskCard({
       role="listitem"
       // Slides to a new place, except while dragged: then it stays under the pointer.
       layout={lift !== "lifted"}
-      // Measured again when its task changes or an edit opens or closes in it.
-      layoutDependency={editingId ?? task}
       initial={cardMotion.initial}
       animate={lift === "lifted" ? { ...resting, scale: LIFTED_SCALE } : resting}
       exit={cardMotion.exit}
