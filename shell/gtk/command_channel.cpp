@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <deque>
+#include <memory>
+#include <optional>
+#include <string>
 #include <utility>
 #include <variant>
 
@@ -46,13 +49,16 @@ class CommandChannel {
   CommandChannel(WebKitUserContentManager* manager, WebKitWebView* web_view, GtkWindow* window,
                  const AppContext& context, std::string invoke_key)
       : manager_(retain(manager)), web_view_(web_view), window_(window), context_(context),
-        invoke_key_(std::move(invoke_key)) {
+        invoke_key_(std::move(invoke_key)),
+        // The shell has one window, the first of the window list; its web view
+        // carries the same label.
+        label_(context.settings.app.windows.empty() ? "main" : context.settings.app.windows.front().label) {
     g_object_add_weak_pointer(G_OBJECT(window_), reinterpret_cast<gpointer*>(&window_));
-    webkit_user_content_manager_register_script_message_handler_with_reply(
-        manager, std::string(kCommandChannelHandler).c_str(), nullptr);
+    const std::string handler(kCommandChannelHandler);
+    webkit_user_content_manager_register_script_message_handler_with_reply(manager, handler.c_str(), nullptr);
+    const std::string signal = "script-message-with-reply-received::" + handler;
     message_signal_ = SignalConnection(
-        manager, g_signal_connect(manager, ("script-message-with-reply-received::" + std::string(kCommandChannelHandler)).c_str(),
-                                  G_CALLBACK(&CommandChannel::on_message), this));
+        manager, g_signal_connect(manager, signal.c_str(), G_CALLBACK(&CommandChannel::on_message), this));
     // These die with the web view, which owns this channel.
     g_signal_connect(web_view, "button-press-event", G_CALLBACK(&CommandChannel::on_button_press), this);
     g_signal_connect(web_view, "button-release-event", G_CALLBACK(&CommandChannel::on_button_release), this);
@@ -101,13 +107,11 @@ class CommandChannel {
       if (text) message = text.get();
     }
     const char* uri = webkit_web_view_get_uri(web_view_);
-    const std::string& label = context_.settings.app.windows.empty() ? std::string("main")
-                                                                     : context_.settings.app.windows.front().label;
     ChannelVerdict verdict = check_command_message(message, {.launch_key = invoke_key_,
                                                              .page_url = uri ? uri : "",
                                                              .page_origin = kPageOrigin,
-                                                             .window_label = label,
-                                                             .webview_label = label,
+                                                             .window_label = label_,
+                                                             .webview_label = label_,
                                                              .rules = context_.access_rules});
     std::visit(Overloaded{
                    [&](const DropMessage& drop) {
@@ -167,6 +171,7 @@ class CommandChannel {
   GtkWindow* window_;        // weak: null once the window is gone
   const AppContext& context_;
   std::string invoke_key_;
+  std::string label_;
   std::optional<PrimaryPress> last_press_;
   std::deque<ReplyPtr> held_replies_;
   SignalConnection message_signal_;
