@@ -7,7 +7,11 @@ namespace {
 
 std::string asset_key(std::string_view path) {
   if (!path.empty() && path.front() == '/') return std::string(path);
-  return "/" + std::string(path);
+  std::string key;
+  key.reserve(path.size() + 1);
+  key += '/';
+  key += path;
+  return key;
 }
 
 bool ends_with(std::string_view s, std::string_view suffix) {
