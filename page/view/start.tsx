@@ -5,15 +5,34 @@
 import { StrictMode } from "react";
 import { flushSync } from "react-dom";
 import { createRoot } from "react-dom/client";
-import { createTaskStore } from "../engine";
+import { createTaskStore, type KeyValueStorage } from "../engine";
 import { App } from "./App";
 import { createViewController, ViewContext } from "./controller";
 import { applyMode, applyTheme } from "./themes";
 import { installWindowKeyHandler } from "./windowKeys";
 
+/**
+ * The page's local storage, or, where the web view refuses access to it (the
+ * property itself throws), a store that lives as long as the page, so the
+ * application still runs with its list in memory.
+ */
+function pageStorage(): KeyValueStorage {
+  try {
+    return window.localStorage;
+  } catch (error) {
+    console.error("Local storage is unavailable; changes are kept for this run only:", error);
+    const entries = new Map<string, string>();
+    return {
+      getItem: (key) => entries.get(key) ?? null,
+      setItem: (key, value) => void entries.set(key, value),
+      removeItem: (key) => void entries.delete(key),
+    };
+  }
+}
+
 export function startPage(rootElement: HTMLElement): void {
   const store = createTaskStore({
-    storage: window.localStorage,
+    storage: pageStorage(),
     clock: { now: () => Date.now() },
     timers: {
       setTimeout: (callback, delayMs) => window.setTimeout(callback, delayMs),

@@ -16,6 +16,8 @@ export interface OpenOptions {
   readonly storage?: Readonly<Record<string, string>>;
   /** The local time the clock starts at (time then flows on). Default: 2025-12-14 10:00. */
   readonly time?: Date;
+  /** Script run in the page before its own (on every load). */
+  readonly initScript?: string;
   /** Collects the page's console messages from the very first load. */
   readonly consoleMessages?: string[];
   /** Wait for the entrance motions to settle (default true). */
@@ -56,6 +58,7 @@ export function useBrowser(): Harness {
       page.on("pageerror", (error) => pageErrors.push(error.message));
       const messages = options.consoleMessages;
       if (messages) page.on("console", (message) => messages.push(message.text()));
+      if (options.initScript) await page.addInitScript(options.initScript);
       await page.clock.install({ time: options.time ?? new Date("2025-12-14T10:00:00+01:00") });
       if (options.storage) {
         // Any document of the origin will do to reach its storage.

@@ -18,6 +18,8 @@ describe("first start with empty storage", () => {
     const [dateLine, heading] = await header.locator("p").allTextContents();
     expect(dateLine).toBe("Sunday, December 14");
     expect(heading).toBe("Tidra");
+    // Rows take focus, the cards around them do not.
+    expect(await page.locator("ul[aria-label='Todo list'] > li[tabindex]").count()).toBe(0);
     expect(await header.locator("p").first().evaluate((el) => getComputedStyle(el).textTransform)).toBe("uppercase");
     await page.context().close();
   });

@@ -113,3 +113,17 @@ test("with nothing to clear at midnight the date line keeps the old day until th
   await expect.poll(() => page.locator("header p").first().textContent()).toBe("Monday, December 15");
   await page.context().close();
 });
+
+test("a page refused access to local storage still runs, with its list in memory", async () => {
+  const messages: string[] = [];
+  const page = await harness.open({
+    initScript: `Object.defineProperty(window, "localStorage", { get() { throw new DOMException("denied", "SecurityError"); } });`,
+    consoleMessages: messages,
+  });
+  expect(await taskRowLabels(page)).toHaveLength(3);
+  expect(messages.some((m) => m.startsWith("Local storage is unavailable"))).toBe(true);
+  await page.locator("#main-todo-input").fill("Still works");
+  await page.keyboard.press("Enter");
+  await expect.poll(() => taskRowLabels(page)).toContain("Task: Still works. Active. 0 subtasks.");
+  await page.context().close();
+});

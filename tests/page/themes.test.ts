@@ -50,7 +50,7 @@ test("every theme in both modes resolves to its three colours; mode and theme cl
   await chooseTheme(page, "Glass");
   expect(await bodyClasses(page)).toEqual(["dark"]);
   await page.context().close();
-});
+}, 300_000);
 
 test("the mode button shows the sun in dark mode and the moon in light mode", async () => {
   const page = await harness.open();

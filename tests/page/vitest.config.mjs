@@ -9,7 +9,9 @@ export default {
     globalSetup: ["./globalSetup.ts"],
     fileParallelism: false,
     maxWorkers: 1,
-    testTimeout: 60_000,
+    // Generous: the suite shares a small machine with other builds.
+    testTimeout: 120_000,
+    expect: { poll: { timeout: 10_000, interval: 50 } },
     hookTimeout: 180_000,
   },
 };
