@@ -1,8 +1,13 @@
 """The window as the window system and the page see it."""
 
+import os
+import signal
+import threading
+import time
 import unittest
 
-from harness import APP_ID, WINDOW_TITLE, App, Display, Sandbox, WebDriver, wait_until
+from harness import (APP_ID, WINDOW_TITLE, App, Display, Sandbox, WebDriver, Window, executable,
+                     wait_until)
 
 display: Display
 
@@ -67,10 +72,9 @@ class WindowFromThePage(unittest.TestCase):
         self.addCleanup(self.driver.stop)
         self.driver.start()
         self.addCleanup(self.driver.end_session)
-        self.window = wait_until(lambda: display.app_windows(), 30, "the window")
-        self.assertEqual(len(self.window), 1)
-        from harness import Window
-        self.window = Window(display, self.window[0])
+        windows = wait_until(display.app_windows, 30, "the window")
+        self.assertEqual(len(windows), 1)
+        self.window = Window(display, windows[0])
 
     def viewport(self):
         return tuple(self.driver.run("return [window.innerWidth, window.innerHeight]"))
@@ -102,6 +106,32 @@ class WindowFromThePage(unittest.TestCase):
                     got = wait_until(lambda: self.viewport() == expected and expected, 20,
                                      f"the content size {expected}")
                     self.assertEqual(got, expected)
+
+
+class AutomationIsOffInTheShippedBuild(unittest.TestCase):
+    def test_webdriver_cannot_take_over_lumora(self):
+        sandbox = Sandbox()
+        driver = WebDriver(display, sandbox)
+        self.addCleanup(sandbox.remove)
+        self.addCleanup(driver.stop)
+        answers = []
+
+        def ask_for_a_session():
+            options = {"binary": str(executable("lumora")), "args": []}
+            try:
+                answers.append(driver.request("POST", "/session", {
+                    "capabilities": {"alwaysMatch": {"webkitgtk:browserOptions": options}}}))
+            except OSError as error:  # no answer at all
+                answers.append({"no answer": str(error)})
+
+        asking = threading.Thread(target=ask_for_a_session, daemon=True)
+        asking.start()
+        window = Window(display, wait_until(display.app_windows, 90, "the window")[0])
+        self.addCleanup(lambda: os.kill(int(window.prop("_NET_WM_PID")), signal.SIGKILL))
+        # The app is up; an app that allowed automation would now be driven.
+        asking.join(15)
+        self.assertFalse(any("sessionId" in a.get("value", {}) for a in answers
+                             if isinstance(a.get("value"), dict)), answers)
 
 
 if __name__ == "__main__":
