@@ -4,6 +4,7 @@ import { AnimatePresence, motion, MotionConfig } from "motion/react";
 import { Background } from "./Background";
 import { useController, useSnapshot } from "./controller";
 import { panelEntrance } from "./elementMotion";
+import { kindDefaults } from "./motion";
 import { Header } from "./Header";
 import { NewTaskBar } from "./NewTaskBar";
 import { ShortcutsDialog } from "./ShortcutsDialog";
@@ -16,8 +17,9 @@ export function App() {
   // included); cards whose own records did not change skip their redraw.
   const snapshot = useSnapshot((s) => s);
   return (
-    // Every motion runs whatever the system's reduce-motion setting says.
-    <MotionConfig reducedMotion="never">
+    // Every motion runs whatever the system's reduce-motion setting says; a
+    // motion without timing of its own takes its property kind's preset.
+    <MotionConfig reducedMotion="never" transition={kindDefaults}>
       <div className="min-h-screen overflow-hidden bg-theme-bg">
         <Background />
         <motion.div
