@@ -7,6 +7,7 @@ import { afterAll, beforeAll } from "vitest";
 import type { Browser, Page } from "playwright-core";
 import { launchBrowser } from "../page/browser.mjs";
 import { serveDirectory } from "../page/server.mjs";
+import { listJson } from "../page/harness";
 
 export const FRAME_MS = 16;
 const START = new Date("2025-12-14T10:00:00+01:00");
@@ -97,28 +98,9 @@ export function storageWrites(page: Page, key: string): Promise<number> {
   );
 }
 
-/** A stored list in the fixed JSON form. */
-export function listJson(
-  tasks: readonly {
-    id: string;
-    text: string;
-    completed?: boolean;
-    expanded?: boolean;
-    subtasks?: readonly { id: string; text: string; completed?: boolean }[];
-  }[],
-): string {
-  return JSON.stringify(
-    tasks.map((t) => ({
-      id: t.id,
-      text: t.text,
-      completed: t.completed ?? false,
-      expanded: t.expanded ?? false,
-      subtasks: (t.subtasks ?? []).map((s) => ({ id: s.id, text: s.text, completed: s.completed ?? false })),
-    })),
-  );
-}
+/** A stored list in the fixed JSON form (shared with the view's browser tests). */
+export { listJson };
 
-/** `count` open tasks named "Task 1", "Task 2", … with ids "1", "2", … */
 export function manyTasks(count: number): string {
   return listJson(Array.from({ length: count }, (_, i) => ({ id: String(i + 1), text: `Task ${i + 1}` })));
 }
