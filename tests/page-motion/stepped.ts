@@ -3,11 +3,8 @@
 // 16 ms. The browser's own animation engine keeps real time, so it is taken
 // away before the page loads and the animation library runs every motion in
 // script, on the stepped clock, with the same curves and springs.
-import { afterAll, beforeAll } from "vitest";
-import type { Browser, Page } from "playwright-core";
-import { launchBrowser } from "../page/browser.mjs";
-import { serveDirectory } from "../page/server.mjs";
-import { listJson } from "../page/harness";
+import type { Page } from "playwright-core";
+import { listJson, useServedBrowser } from "../page/harness";
 
 export const FRAME_MS = 16;
 const START = new Date("2025-12-14T10:00:00+01:00");
@@ -31,30 +28,13 @@ export interface SteppedPage {
 }
 
 export function useSteppedBrowser(): { open(options?: SteppedOptions): Promise<SteppedPage> } {
-  let browser: Browser;
-  let server: { url: string; close(): Promise<void> };
-  const pageErrors: string[] = [];
-  beforeAll(async () => {
-    const dist = process.env.TIDRA_PAGE_DIST;
-    if (!dist) throw new Error("TIDRA_PAGE_DIST is not set (the global setup builds the page)");
-    server = await serveDirectory(dist);
-    browser = await launchBrowser();
-  });
-  afterAll(async () => {
-    await browser?.close();
-    await server?.close();
-    if (pageErrors.length > 0) throw new Error(`errors on the page:\n${pageErrors.join("\n")}`);
-  });
+  const served = useServedBrowser();
   return {
     async open(options = {}) {
-      const context = await browser.newContext({
+      const { page, context } = await served.newPage({
         viewport: { width: options.width ?? 600, height: options.height ?? 800 },
-        timezoneId: "Europe/Berlin",
-        locale: "en-US",
         reducedMotion: options.reducedMotion ?? "no-preference",
       });
-      const page = await context.newPage();
-      page.on("pageerror", (error) => pageErrors.push(error.message));
       await page.addInitScript((entries) => {
         for (const [key, value] of Object.entries(entries)) localStorage.setItem(key, value);
         delete (Element.prototype as { animate?: unknown }).animate;
@@ -69,7 +49,7 @@ export function useSteppedBrowser(): { open(options?: SteppedOptions): Promise<S
       }, options.storage ?? {});
       await page.clock.install({ time: START });
       await page.clock.pauseAt(new Date(START.getTime() + 60_000));
-      await page.goto(server.url);
+      await page.goto(served.url());
       await page.getByRole("list", { name: "Todo list" }).waitFor();
       const step = (ms: number) => page.clock.runFor(ms);
       await step(options.settleMs ?? 1000);

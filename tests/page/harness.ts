@@ -2,7 +2,7 @@
 // file, and a page opened on the built view with chosen storage, clock and
 // window width.
 import { afterAll, beforeAll } from "vitest";
-import type { Browser, Page } from "playwright-core";
+import type { Browser, BrowserContext, BrowserContextOptions, Page } from "playwright-core";
 import { launchBrowser } from "./browser.mjs";
 import { serveDirectory } from "./server.mjs";
 
@@ -29,8 +29,16 @@ export interface Harness {
   readonly url: () => string;
 }
 
-/** Registers beforeAll/afterAll hooks for a file; returns the opener. */
-export function useBrowser(): Harness {
+/** One file's browser and page server: started before its tests, closed after them. */
+export interface ServedBrowser {
+  readonly url: () => string;
+  /** A page in a fresh context (600 x 800, Berlin time, en-US unless overridden) whose
+   * script errors fail the file. */
+  newPage(options?: BrowserContextOptions): Promise<{ page: Page; context: BrowserContext }>;
+}
+
+/** Registers beforeAll/afterAll hooks for a file that serves the built page. */
+export function useServedBrowser(): ServedBrowser {
   let browser: Browser;
   let server: { url: string; close(): Promise<void> };
   const pageErrors: string[] = [];
@@ -48,26 +56,41 @@ export function useBrowser(): Harness {
   });
   return {
     url: () => server.url,
-    async open(options = {}) {
+    async newPage(options = {}) {
       const context = await browser.newContext({
-        viewport: { width: options.width ?? 600, height: options.height ?? 800 },
+        viewport: { width: 600, height: 800 },
         timezoneId: "Europe/Berlin",
         locale: "en-US",
+        ...options,
       });
       const page = await context.newPage();
       page.on("pageerror", (error) => pageErrors.push(error.message));
+      return { page, context };
+    },
+  };
+}
+
+/** Registers beforeAll/afterAll hooks for a file; returns the opener. */
+export function useBrowser(): Harness {
+  const served = useServedBrowser();
+  return {
+    url: served.url,
+    async open(options = {}) {
+      const { page } = await served.newPage({
+        viewport: { width: options.width ?? 600, height: options.height ?? 800 },
+      });
       const messages = options.consoleMessages;
       if (messages) page.on("console", (message) => messages.push(message.text()));
       if (options.initScript) await page.addInitScript(options.initScript);
       await page.clock.install({ time: options.time ?? new Date("2025-12-14T10:00:00+01:00") });
       if (options.storage) {
         // Any document of the origin will do to reach its storage.
-        await page.goto(server.url + "__blank");
+        await page.goto(served.url() + "__blank");
         await page.evaluate((entries) => {
           for (const [key, value] of Object.entries(entries)) localStorage.setItem(key, value);
         }, options.storage);
       }
-      await page.goto(server.url);
+      await page.goto(served.url());
       await page.getByRole("list", { name: "Todo list" }).waitFor();
       if (options.settle ?? true) await page.waitForTimeout(700);
       return page;
