@@ -220,10 +220,10 @@ describe("text fields", () => {
     await page.keyboard.press("Enter");
     expect((await taskRowLabels(page)).at(-1)).toBe("Task: Water plants. Active. 0 subtasks.");
     expect(await input.inputValue()).toBe("");
-    expect(await focusedName(page)).toBe("#main-todo-input");
+    await expectFocus(page, "#main-todo-input");
     await page.keyboard.type("draft");
     await page.keyboard.press("Escape");
-    expect(await focusedName(page)).toBe("Task: Water plants. Active. 0 subtasks.");
+    await expectFocus(page, "Task: Water plants. Active. 0 subtasks.");
     expect(await input.inputValue()).toBe("draft");
     await page.context().close();
   });
@@ -258,7 +258,7 @@ describe("text fields", () => {
     await page.getByRole("listitem", { name: "Subtask: Stretch. Active." }).waitFor();
     await page.keyboard.type("draft");
     await page.keyboard.press("Escape");
-    expect(await focusedName(page)).toBe("Task: Morning Routine. Active. 4 subtasks.");
+    await expectFocus(page, "Task: Morning Routine. Active. 4 subtasks.");
     expect(await input.inputValue()).toBe("draft");
     await page.context().close();
   });
@@ -280,7 +280,7 @@ describe("window-level keys", () => {
     const page = await openSeed();
     await focusRow(page, ROW.walk);
     await page.keyboard.press("/");
-    expect(await focusedName(page)).toBe("#main-todo-input");
+    await expectFocus(page, "#main-todo-input");
     expect(await page.locator("#main-todo-input").inputValue()).toBe("");
     await page.context().close();
   });
