@@ -1,6 +1,6 @@
 // The page's single view: background, the glass panel with header, card list
 // and new-task bar, and the shortcuts hint and dialog above everything.
-import { AnimatePresence, motion, MotionConfig } from "motion/react";
+import { AnimatePresence, domLayout, LazyMotion, m, MotionConfig } from "motion/react";
 import { Background } from "./Background";
 import { useController, useSnapshot } from "./controller";
 import { panelEntrance } from "./elementMotion";
@@ -11,46 +11,57 @@ import { ShortcutsDialog } from "./ShortcutsDialog";
 import { ShortcutsHint } from "./ShortcutsHint";
 import { TaskList } from "./TaskList";
 
+// The motion set-up is drawn once: the lazy-feature provider hands out a new
+// context value at each of its drawings, which would draw every card again.
 export function App() {
+  return (
+    // Every motion runs whatever the system's reduce-motion setting says; a
+    // motion without timing of its own takes its property kind's preset. The
+    // page moves cards with its own drag, so motion's drag feature stays out.
+    <LazyMotion features={domLayout} strict>
+      <MotionConfig reducedMotion="never" transition={kindDefaults}>
+        <PageView />
+      </MotionConfig>
+    </LazyMotion>
+  );
+}
+
+function PageView() {
   const controller = useController();
   // The whole snapshot: every change draws the view again (the date line
   // included); cards whose own records did not change skip their redraw.
   const snapshot = useSnapshot((s) => s);
   return (
-    // Every motion runs whatever the system's reduce-motion setting says; a
-    // motion without timing of its own takes its property kind's preset.
-    <MotionConfig reducedMotion="never" transition={kindDefaults}>
-      <div className="min-h-screen overflow-hidden bg-theme-bg">
-        <Background />
-        <motion.div
-          {...panelEntrance}
+    <div className="min-h-screen overflow-hidden bg-theme-bg">
+      <Background />
+      <m.div
+        {...panelEntrance}
+        className={
+          "relative z-10 flex min-h-screen w-full flex-col bg-white/12 backdrop-blur-[28px] " +
+          "shadow-[inset_0_1px_0_rgba(255,255,255,0.28)] dark:bg-black/16 dark:shadow-[inset_0_1px_0_rgba(255,255,255,0.08)]"
+        }
+      >
+        <div
+          aria-hidden="true"
           className={
-            "relative z-10 flex min-h-screen w-full flex-col bg-white/12 backdrop-blur-[28px] " +
-            "shadow-[inset_0_1px_0_rgba(255,255,255,0.28)] dark:bg-black/16 dark:shadow-[inset_0_1px_0_rgba(255,255,255,0.08)]"
+            "pointer-events-none absolute inset-x-0 top-0 z-[1] h-28 " +
+            "bg-linear-to-b/oklab from-white/20 via-white/6 to-transparent dark:from-white/10 dark:via-white/3"
           }
-        >
-          <div
-            aria-hidden="true"
-            className={
-              "pointer-events-none absolute inset-x-0 top-0 z-[1] h-28 " +
-              "bg-linear-to-b/oklab from-white/20 via-white/6 to-transparent dark:from-white/10 dark:via-white/3"
-            }
-          />
-          <Header />
-          <TaskList tasks={snapshot.tasks} editing={snapshot.editing} focusedTaskId={snapshot.focusedTaskId} />
-          <NewTaskBar draft={snapshot.editing.newTaskDraft} />
-        </motion.div>
-        <AnimatePresence>
-          {snapshot.preferences.hintVisible && (
-            <ShortcutsHint key="hint" onDismiss={() => controller.dismissHint()} />
-          )}
-        </AnimatePresence>
-        <AnimatePresence>
-          {snapshot.shortcutsDialogOpen && (
-            <ShortcutsDialog key="dialog" onClose={() => controller.closeShortcutsDialog()} />
-          )}
-        </AnimatePresence>
-      </div>
-    </MotionConfig>
+        />
+        <Header />
+        <TaskList tasks={snapshot.tasks} editing={snapshot.editing} focusedTaskId={snapshot.focusedTaskId} />
+        <NewTaskBar draft={snapshot.editing.newTaskDraft} />
+      </m.div>
+      <AnimatePresence>
+        {snapshot.preferences.hintVisible && (
+          <ShortcutsHint key="hint" onDismiss={() => controller.dismissHint()} />
+        )}
+      </AnimatePresence>
+      <AnimatePresence>
+        {snapshot.shortcutsDialogOpen && (
+          <ShortcutsDialog key="dialog" onClose={() => controller.closeShortcutsDialog()} />
+        )}
+      </AnimatePresence>
+    </div>
   );
 }

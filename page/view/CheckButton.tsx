@@ -1,6 +1,6 @@
 // The round check button of a task or subtask: a check mark layer and an
 // empty circle layer on the same square, swapped by the completed flag.
-import { motion } from "motion/react";
+import { m } from "motion/react";
 import { checkLayerMotion } from "./elementMotion";
 import { Circle, CircleTick } from "./icons";
 
@@ -37,22 +37,22 @@ export function CheckButton({ completed, variant, onToggle }: CheckButtonProps) 
           : "size-3.5 text-black/40 transition-colors duration-150 hover:text-black/80 dark:text-white/40 dark:hover:text-white/60")
       }
     >
-      <motion.span
+      <m.span
         initial={false}
         animate={checkLayerMotion.mark(completed)}
         transition={checkLayerMotion.transition}
         className={"absolute inset-0 " + (isTask ? "check-mark" : "check-mark-small")}
       >
         <CircleTick size={size} />
-      </motion.span>
-      <motion.span
+      </m.span>
+      <m.span
         initial={false}
         animate={checkLayerMotion.circle(completed)}
         transition={checkLayerMotion.transition}
         className="absolute inset-0"
       >
         <Circle size={size} />
-      </motion.span>
+      </m.span>
     </button>
   );
 }

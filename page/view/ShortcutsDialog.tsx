@@ -1,7 +1,7 @@
 // The shortcuts dialog: a blurred backdrop and a panel with the full table
 // of keys. It does not take keyboard focus; the list's keys keep working.
 import { Fragment } from "react";
-import { motion } from "motion/react";
+import { m } from "motion/react";
 import { dialogBackdropMotion, dialogPanelMotion } from "./elementMotion";
 import { X } from "./icons";
 import { toolbarButtonClass } from "./toolbarButton";
@@ -28,12 +28,12 @@ const SHORTCUT_ROWS: readonly (readonly [description: string, keys: readonly Key
 
 export function ShortcutsDialog({ onClose }: { readonly onClose: () => void }) {
   return (
-    <motion.div
+    <m.div
       {...dialogBackdropMotion}
       onClick={onClose}
       className="fixed inset-0 z-50 flex items-center justify-center bg-black/20 p-4 backdrop-blur-[8px] dark:bg-white/10"
     >
-      <motion.div
+      <m.div
         role="dialog"
         aria-modal="true"
         aria-labelledby="shortcuts-title"
@@ -81,7 +81,7 @@ export function ShortcutsDialog({ onClose }: { readonly onClose: () => void }) {
             ))}
           </div>
         </div>
-      </motion.div>
-    </motion.div>
+      </m.div>
+    </m.div>
   );
 }

@@ -1,6 +1,6 @@
 // The shortcuts hint: a pill at the bottom of the window listing the main
 // keys, shown in the wide layout only, until it is dismissed for good.
-import { motion } from "motion/react";
+import { m } from "motion/react";
 import { hintMotion } from "./elementMotion";
 import { X } from "./icons";
 
@@ -18,7 +18,7 @@ const HINT_PIECES: readonly (readonly [key: string, text: string])[] = [
 
 export function ShortcutsHint({ onDismiss }: { readonly onDismiss: () => void }) {
   return (
-    <motion.div
+    <m.div
       {...hintMotion}
       className={
         "fixed bottom-4 left-1/2 z-40 hidden -translate-x-1/2 items-center gap-3 rounded-full border px-4 py-2 sm:flex " +
@@ -49,6 +49,6 @@ export function ShortcutsHint({ onDismiss }: { readonly onDismiss: () => void })
       >
         <X size={14} />
       </button>
-    </motion.div>
+    </m.div>
   );
 }

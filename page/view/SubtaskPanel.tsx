@@ -1,6 +1,6 @@
 // The subtask panel of an expanded task: its subtask rows and the form that
 // adds a subtask. The outer box clips, so its height can open and close.
-import { AnimatePresence, motion } from "motion/react";
+import { AnimatePresence, m } from "motion/react";
 import { SUBTASK_INPUT_ID_PREFIX, subtaskInputKey, type Task } from "../engine";
 import { useController } from "./controller";
 import { subtaskPanelMotion } from "./elementMotion";
@@ -22,7 +22,7 @@ export function SubtaskPanel({ task, draft, editingId, editText }: SubtaskPanelP
   const inputId = SUBTASK_INPUT_ID_PREFIX + taskId;
   const inputRef = useRegistration(subtaskInputRegistry, taskId);
   return (
-    <motion.div {...subtaskPanelMotion} className="overflow-hidden">
+    <m.div {...subtaskPanelMotion} className="overflow-hidden">
       <div className="ml-8 border-t border-black/6 px-3 pt-1 pb-3 dark:border-white/8">
         <div role="list" aria-label={`Subtasks for ${task.text}`} className="mt-1.5 flex flex-col gap-1">
           {/* Rows already there when the panel opens appear with it, not one by one;
@@ -64,6 +64,6 @@ export function SubtaskPanel({ task, draft, editingId, editText }: SubtaskPanelP
           />
         </form>
       </div>
-    </motion.div>
+    </m.div>
   );
 }

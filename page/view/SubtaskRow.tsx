@@ -1,7 +1,7 @@
 // A subtask row: check button and text (or edit field). Focusable, handles
 // the subtask's keys (and stops them), begins an edit on double-click, and
 // registers in the row registry under the subtask id.
-import { motion } from "motion/react";
+import { m } from "motion/react";
 import { subtaskRowKey, type Subtask } from "../engine";
 import { CheckButton } from "./CheckButton";
 import { useController } from "./controller";
@@ -28,7 +28,7 @@ export function SubtaskRow({ taskId, subtask, editText }: SubtaskRowProps) {
   const isBeingEdited = editText !== null;
   const rowRef = useRegistration(rowRegistry, subtaskId);
   return (
-    <motion.div
+    <m.div
       ref={rowRef}
       role="listitem"
       tabIndex={0}
@@ -63,6 +63,6 @@ export function SubtaskRow({ taskId, subtask, editText }: SubtaskRowProps) {
       ) : (
         <TextBlock text={subtask.text} completed={subtask.completed} variant="subtask" />
       )}
-    </motion.div>
+    </m.div>
   );
 }

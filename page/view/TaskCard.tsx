@@ -1,7 +1,7 @@
 // A task card: the task row and, while expanded, the subtask panel. Drawn
 // again only when its own task record or its own view state changes.
 import { memo } from "react";
-import { AnimatePresence, motion, useMotionValue } from "motion/react";
+import { AnimatePresence, m, useMotionValue } from "motion/react";
 import type { Task } from "../engine";
 import { CARD_ID_ATTRIBUTE, type CardDrag, type LiftState } from "./drag/useCardDrag";
 import { LIFTED_SCALE, liftStyle } from "./drag/liftStyle";
@@ -45,7 +45,7 @@ export const TaskCard = memo(function TaskCard({
   const y = useMotionValue(0);
   const resting = cardMotion.resting(task.completed);
   return (
-    <motion.li
+    <m.li
       {...{ [CARD_ID_ATTRIBUTE]: task.id }}
       role="listitem"
       // Slides to a new place, except while dragged: then it stays under the pointer.
@@ -72,6 +72,6 @@ export const TaskCard = memo(function TaskCard({
           <SubtaskPanel key="panel" task={task} draft={subtaskDraft} editingId={editingId} editText={editText} />
         )}
       </AnimatePresence>
-    </motion.li>
+    </m.li>
   );
 });

@@ -1,7 +1,7 @@
 // The card list: one card per task in list order, reorderable by dragging a
 // card's grip, and the empty state while there are no tasks.
 import { useContext, useMemo, useRef, useState } from "react";
-import { AnimatePresence, LayoutGroup, LayoutGroupContext, motion } from "motion/react";
+import { AnimatePresence, LayoutGroup, LayoutGroupContext, m } from "motion/react";
 import type { EditingState, Task, TaskList as TaskListRecords } from "../engine";
 import { useController } from "./controller";
 import { useCardDrag } from "./drag/useCardDrag";
@@ -54,7 +54,7 @@ function CardList({ tasks, editing, focusedTaskId }: TaskListProps) {
     [group],
   );
   return (
-    <motion.ul
+    <m.ul
       ref={listRef}
       layout="position"
       role="list"
@@ -88,6 +88,6 @@ function CardList({ tasks, editing, focusedTaskId }: TaskListProps) {
           <p className="mt-1 text-sm">Add a new task below to get started.</p>
         </li>
       )}
-    </motion.ul>
+    </m.ul>
   );
 }

@@ -2,7 +2,7 @@
 // expand button. The row itself is focusable, handles the task's keys and
 // its clicks, and registers in the row registry under the task id.
 import { useRef, type PointerEvent as ReactPointerEvent } from "react";
-import { motion } from "motion/react";
+import { m } from "motion/react";
 import { taskRowKey, type Task } from "../engine";
 import { CheckButton } from "./CheckButton";
 import { useController } from "./controller";
@@ -99,14 +99,14 @@ export function TaskRow({ task, focused, editText, onGripPointerDown }: TaskRowP
           "focus-visible:ring-2 focus-visible:ring-accent dark:text-white/50 dark:hover:text-white/70"
         }
       >
-        <motion.span
+        <m.span
           className="block"
           initial={false}
           animate={chevronMotion.resting(task.expanded)}
           transition={chevronMotion.transition}
         >
           <ChevronRight size={16} />
-        </motion.span>
+        </m.span>
       </button>
     </div>
   );

@@ -1,6 +1,6 @@
 // An item's text with its strike line laid over it. Item texts are plain
 // text: React writes them as text nodes, so markup characters show as typed.
-import { motion } from "motion/react";
+import { m } from "motion/react";
 import { strikeLineMotion, textBlockMotion } from "./elementMotion";
 
 interface TextBlockProps {
@@ -13,7 +13,7 @@ interface TextBlockProps {
 export function TextBlock({ text, completed, variant }: TextBlockProps) {
   const isTask = variant === "task";
   return (
-    <motion.span
+    <m.span
       initial={false}
       animate={textBlockMotion.resting(completed)}
       transition={textBlockMotion.transition}
@@ -23,7 +23,7 @@ export function TextBlock({ text, completed, variant }: TextBlockProps) {
       }
     >
       {text}
-      <motion.span
+      <m.span
         aria-hidden="true"
         initial={false}
         animate={strikeLineMotion.resting(completed)}
@@ -33,6 +33,6 @@ export function TextBlock({ text, completed, variant }: TextBlockProps) {
           (isTask ? "bg-black/60 dark:bg-white/60" : "bg-black/50 dark:bg-white/50")
         }
       />
-    </motion.span>
+    </m.span>
   );
 }

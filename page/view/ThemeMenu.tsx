@@ -1,6 +1,6 @@
 // The theme menu: an invisible click catcher over the glass panel and the
 // menu panel hanging below the theme button, one item per theme.
-import { motion } from "motion/react";
+import { m } from "motion/react";
 import { themeMenuMotion } from "./elementMotion";
 import { THEMES } from "./themes";
 
@@ -14,7 +14,7 @@ export function ThemeMenu({ currentThemeId, onChoose, onClose }: ThemeMenuProps)
   return (
     <>
       <div aria-hidden="true" className="fixed inset-0 z-40" onClick={onClose} />
-      <motion.div
+      <m.div
         role="menu"
         aria-label="Themes"
         {...themeMenuMotion}
@@ -45,7 +45,7 @@ export function ThemeMenu({ currentThemeId, onChoose, onClose }: ThemeMenuProps)
             </button>
           );
         })}
-      </motion.div>
+      </m.div>
     </>
   );
 }

@@ -2,7 +2,7 @@
 // from the grip, one drag update per animation frame, the cards' slots read
 // from the DOM, each swap handed to the engine, and the snap-back on release.
 import { useCallback, useLayoutEffect, useMemo, useRef, useState, type RefObject } from "react";
-import { animate, type MotionValue } from "motion/react";
+import { animateSingleValue, type MotionValue } from "motion/react";
 import { snapBackSpring, quickTween } from "../motion";
 import { DragSession, type DragEnvironment } from "./dragSession";
 import type { CardBox } from "./swapRule";
@@ -111,7 +111,7 @@ export function useCardDrag(
           setLifted(null);
           setSettling(taskId);
           y.set(offset);
-          const settled = animate(y, 0, snapBackSpring);
+          const settled = animateSingleValue(y, 0, snapBackSpring);
           const lookReturned = new Promise((resolve) => window.setTimeout(resolve, quickTween.duration * 1000));
           void Promise.all([settled, lookReturned]).then(() =>
             setSettling((id) => (id === taskId ? null : id)),
