@@ -4,7 +4,7 @@
 // are not redrawn because of it.
 import { createContext, useContext, useSyncExternalStore } from "react";
 import type { EngineAction, EngineSnapshot, KeyOutcome, TaskStore } from "../engine";
-import { runFocusRequest } from "./focus";
+import { createFocusRunner } from "./focus";
 import { applyMode, applyTheme } from "./themes";
 
 export interface ViewController {
@@ -33,6 +33,7 @@ export interface KeyEventLike {
 }
 
 export function createViewController(store: TaskStore): ViewController {
+  const runFocusRequest = createFocusRunner();
   const dispatch = (action: EngineAction) => runFocusRequest(store.dispatch(action));
   return {
     store,

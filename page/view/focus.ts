@@ -21,8 +21,25 @@ function focusTarget(target: FocusTarget): void {
   if (element && element.isConnected) element.focus();
 }
 
-export function runFocusRequest(request: FocusRequest | null): void {
-  if (!request) return;
-  if (request.delayMs === null) focusTarget(request.target);
-  else window.setTimeout(() => focusTarget(request.target), request.delayMs);
+/**
+ * Runs focus requests one after another. A request supersedes one still
+ * waiting for its timer: the later action's focus move is the one that holds
+ * (Enter in a subtask input, then Escape before the input's 0 ms move has
+ * fired, leaves focus on the task row).
+ */
+export function createFocusRunner(): (request: FocusRequest | null) => void {
+  let waiting: number | undefined;
+  return (request) => {
+    if (!request) return;
+    window.clearTimeout(waiting);
+    waiting = undefined;
+    if (request.delayMs === null) {
+      focusTarget(request.target);
+      return;
+    }
+    waiting = window.setTimeout(() => {
+      waiting = undefined;
+      focusTarget(request.target);
+    }, request.delayMs);
+  };
 }

@@ -263,6 +263,19 @@ describe("text fields", () => {
     await page.context().close();
   });
 
+  test("Escape before the subtask input's own focus move has fired leaves focus on the task row", async () => {
+    const page = await openSeed();
+    await page.locator("#subtask-input-1").click();
+    await page.clock.pauseAt(new Date("2025-12-14T10:05:00+01:00"));
+    await page.keyboard.type("Stretch");
+    await page.keyboard.press("Enter");
+    await page.keyboard.press("Escape");
+    expect(await focusedName(page)).toBe("Task: Morning Routine. Active. 4 subtasks.");
+    await page.clock.runFor(200);
+    expect(await focusedName(page)).toBe("Task: Morning Routine. Active. 4 subtasks.");
+    await page.context().close();
+  });
+
   test('"/", "?" and "c" are typed into a field, and Ctrl+Z there does not undo the list', async () => {
     const page = await openSeed();
     await page.locator("#main-todo-input").click();
