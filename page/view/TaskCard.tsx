@@ -57,11 +57,6 @@ export const TaskCard = memo(function TaskCard({
       style={{ y, ...liftStyle(lift) }}
       className={
         "group rounded-[20px] border transition-colors duration-300 " +
-        // Cards far from the visible area skip style, layout and paint. One
-        // not drawn yet holds the place of a one-line card (48 px inside its
-        // two 1 px borders), so the page's height, which the drag's edge
-        // scrolling reads, stays true for the usual list.
-        "[content-visibility:auto] [contain-intrinsic-size:auto_48px] " +
         (focused ? CARD_LOOKS.highlighted : CARD_LOOKS.resting)
       }
     >
