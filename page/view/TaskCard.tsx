@@ -60,18 +60,26 @@ export const TaskCard = memo(function TaskCard({
         (focused ? CARD_LOOKS.highlighted : CARD_LOOKS.resting)
       }
     >
-      <TaskRow
-        task={task}
-        focused={focused}
-        editText={editingId === task.id ? editText : null}
-        onGripPointerDown={(event) => onGripPress(task.id, event, y)}
-      />
-      {/* The panel leaves with the card, which goes once the panel has closed. */}
-      <AnimatePresence initial={true} propagate>
-        {task.expanded && (
-          <SubtaskPanel key="panel" task={task} draft={subtaskDraft} editingId={editingId} editText={editText} />
-        )}
-      </AnimatePresence>
+      {/* The card's contents skip style, layout and paint while the card is
+          far from the visible area. Until first drawn they hold the place of
+          a one-line card (48 px inside the card's two 1 px borders), so the
+          page's height, which the drag's edge scrolling reads, stays true
+          for the usual list. A plain box rather than the rounded card holds
+          them, so the row's corners still take presses. */}
+      <div className="[content-visibility:auto] [contain-intrinsic-size:auto_48px]">
+        <TaskRow
+          task={task}
+          focused={focused}
+          editText={editingId === task.id ? editText : null}
+          onGripPointerDown={(event) => onGripPress(task.id, event, y)}
+        />
+        {/* The panel leaves with the card, which goes once the panel has closed. */}
+        <AnimatePresence initial={true} propagate>
+          {task.expanded && (
+            <SubtaskPanel key="panel" task={task} draft={subtaskDraft} editingId={editingId} editText={editText} />
+          )}
+        </AnimatePresence>
+      </div>
     </m.li>
   );
 });
