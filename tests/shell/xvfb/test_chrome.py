@@ -171,17 +171,27 @@ class ChromeSession:
         return [call["cmd"] for call in self.calls()]
 
 
-class PointerOnTheHeader(unittest.TestCase):
-    """Drag and zoom from the drag region, and everything that must not."""
+class SharedSessionTest(unittest.TestCase):
+    """The tests of a class share one running app: starting it is the slow part."""
+
+    s: ChromeSession
 
     @classmethod
     def setUpClass(cls):
         cls.s = ChromeSession()
-        cls.points = h.wait_until(lambda: cls.s.driver.run(HEADER_POINTS), SETTLE, "the header bar")
 
     @classmethod
     def tearDownClass(cls):
         cls.s.close()
+
+
+class PointerOnTheHeader(SharedSessionTest):
+    """Drag and zoom from the drag region, and everything that must not."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.points = h.wait_until(lambda: cls.s.driver.run(HEADER_POINTS), SETTLE, "the header bar")
 
     def setUp(self):
         self.s.restore_home()
@@ -235,16 +245,8 @@ class PointerOnTheHeader(unittest.TestCase):
         self.assertFalse(self.s.maximized())
 
 
-class CommandChannel(unittest.TestCase):
+class CommandChannel(SharedSessionTest):
     """Requests the page's script could send, answered (or not) by the shell."""
-
-    @classmethod
-    def setUpClass(cls):
-        cls.s = ChromeSession()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.s.close()
 
     def outcome(self, script: str):
         """Runs `script` (which returns a promise) and reports how it settled within 3 s."""
@@ -292,16 +294,8 @@ class CommandChannel(unittest.TestCase):
         self.assertNotIn("HIDDEN", self.s.window.prop("_NET_WM_STATE"), "the menu acted on a key the page kept")
 
 
-class MenuKeys(unittest.TestCase):
+class MenuKeys(SharedSessionTest):
     """Menu keys the page leaves alone act on the window."""
-
-    @classmethod
-    def setUpClass(cls):
-        cls.s = ChromeSession()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.s.close()
 
     def setUp(self):
         self.s.window.activate()
