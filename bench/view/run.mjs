@@ -1,7 +1,9 @@
 #!/usr/bin/env node
 // View benchmark in Chromium on a production build, with 1,000 tasks of 3
 // subtasks each:
-//   - first render: navigation start to the whole list drawn and laid out;
+//   - first render: navigation start to the list laid out at its full height
+//     with its first screen of cards drawn (the list draws only the cards
+//     near the visible area);
 //   - key press to next frame for toggle, add, move, undo and expand: from
 //     the keydown to the end of the frame that shows the change (rendering
 //     included), sampled many times, reported as median and 95th percentile;
@@ -102,7 +104,9 @@ try {
       (count) =>
         new Promise((resolve) => {
           const done = () => {
-            if (document.querySelectorAll("ul[aria-label='Todo list'] > li").length >= count) {
+            const list = document.querySelector("ul[aria-label='Todo list']");
+            const cards = document.querySelectorAll("ul[aria-label='Todo list'] > li[data-task-id]").length;
+            if (list && cards >= Math.min(count, 12) && list.offsetHeight >= count * 60) {
               document.body.offsetHeight; // layout included
               resolve(performance.now());
               return true;
@@ -141,6 +145,23 @@ try {
     );
 
   const rowOf = (n) => `[role=button][aria-label^="Task: Task number ${n}."]`;
+  // Brings task n's card into view (the list draws only cards near it) and
+  // lets the page draw it before any press is timed.
+  const showTask = async (n) => {
+    await page.evaluate(async (selector) => {
+      const findRow = () => document.querySelector(selector);
+      if (!findRow()) {
+        const list = document.querySelector("ul[aria-label='Todo list']");
+        // Its place in the stored list; every card in it is one line, collapsed.
+        const text = selector.match(/Task: (.*)\."]$/)[1];
+        const index = JSON.parse(localStorage.getItem("tidra-todos")).findIndex((task) => task.text === text);
+        const top = list.getBoundingClientRect().top + scrollY + 12 + index * 60;
+        scrollTo({ top: top - innerHeight / 2, behavior: "instant" });
+      }
+      for (let i = 0; i < 3; i++) await new Promise((resolve) => requestAnimationFrame(resolve));
+      findRow()?.scrollIntoView({ block: "center", behavior: "instant" });
+    }, rowOf(n));
+  };
   const settle = () => page.waitForTimeout(250);
   const results = {};
   const record = (name, sample) => {
@@ -151,17 +172,20 @@ try {
 
   for (let i = 0; i < SAMPLES; i++) {
     const n = 500 + (i % 50);
+    await showTask(n);
     // toggle (twice: completed sinks to the end, Space again re-opens it)
     record("toggle", await press(rowOf(n), { key: " " }));
     await settle();
     record("toggle", await press("active", { key: " " }));
     await settle();
     // expand and collapse
+    await showTask(n);
     record("expand", await press(rowOf(n), { key: "ArrowRight" }));
     await settle();
     await press("active", { key: "ArrowLeft" });
     await settle();
     // move down and back up
+    await showTask(n);
     record("move", await press(rowOf(n), { key: "ArrowDown", altKey: true }));
     await settle();
     await press("active", { key: "ArrowUp", altKey: true });

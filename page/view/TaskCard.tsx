@@ -1,13 +1,17 @@
 // A task card: the task row and, while expanded, the subtask panel. Drawn
 // again only when its own task record or its own view state changes.
-import { memo } from "react";
-import { AnimatePresence, m, useMotionValue } from "motion/react";
+import { memo, useState } from "react";
+import { AnimatePresence, m, useIsPresent, useMotionValue, usePresenceData } from "motion/react";
 import type { Task } from "../engine";
 import { CARD_ID_ATTRIBUTE, type CardDrag, type LiftState } from "./drag/useCardDrag";
 import { LIFTED_SCALE, liftStyle } from "./drag/liftStyle";
 import { cardMotion } from "./elementMotion";
 import { SubtaskPanel } from "./SubtaskPanel";
 import { TaskRow } from "./TaskRow";
+import type { CardWindowHooks } from "./useCardWindow";
+
+/** Whether a task is in the present list; handed to leaving cards by the list. */
+export type IsListed = (taskId: string) => boolean;
 
 interface TaskCardProps {
   readonly task: Task;
@@ -21,6 +25,9 @@ interface TaskCardProps {
   /** Lifted by a drag, settling back after one, or neither. */
   readonly lift: LiftState;
   readonly onGripPress: CardDrag["pressGrip"];
+  /** Space standing for undrawn cards just above this one, px. */
+  readonly spaceBefore: number;
+  readonly cardWindow: CardWindowHooks;
 }
 
 const CARD_LOOKS = {
@@ -40,46 +47,48 @@ export const TaskCard = memo(function TaskCard({
   subtaskDraft,
   lift,
   onGripPress,
+  spaceBefore,
+  cardWindow,
 }: TaskCardProps) {
   // The drag offset from the card's slot in the list.
   const y = useMotionValue(0);
+  const [enters] = useState(() => cardWindow.entering.current);
+  const isPresent = useIsPresent();
+  const isListed = usePresenceData() as IsListed | undefined;
+  // A card the list stops drawing while its task stays (scrolled far away)
+  // goes at once; only a task's removal plays the exit.
+  if (!isPresent && isListed?.(task.id)) return null;
   const resting = cardMotion.resting(task.completed);
   return (
     <m.li
+      ref={cardWindow.track}
       {...{ [CARD_ID_ATTRIBUTE]: task.id }}
       role="listitem"
       // Slides to a new place, except while dragged: then it stays under the pointer.
       layout={lift !== "lifted"}
-      initial={cardMotion.initial}
+      initial={enters ? cardMotion.initial : false}
       animate={lift === "lifted" ? { ...resting, scale: LIFTED_SCALE } : resting}
       exit={cardMotion.exit}
       transition={cardMotion.transition}
-      style={{ y, ...liftStyle(lift) }}
+      style={{ y, ...liftStyle(lift), marginTop: spaceBefore > 0 ? spaceBefore : undefined }}
       className={
         "group rounded-[20px] border transition-colors duration-300 " +
         (focused ? CARD_LOOKS.highlighted : CARD_LOOKS.resting)
       }
     >
-      {/* The card's contents skip style, layout and paint while the card is
-          far from the visible area. Until first drawn they hold the place of
-          a one-line card (48 px inside the card's two 1 px borders), so the
-          page's height, which the drag's edge scrolling reads, stays true
-          for the usual list. A plain box rather than the rounded card holds
-          them, so the row's corners still take presses. */}
-      <div className="[content-visibility:auto] [contain-intrinsic-size:auto_48px]">
-        <TaskRow
-          task={task}
-          focused={focused}
-          editText={editingId === task.id ? editText : null}
-          onGripPointerDown={(event) => onGripPress(task.id, event, y)}
-        />
-        {/* The panel leaves with the card, which goes once the panel has closed. */}
-        <AnimatePresence initial={true} propagate>
-          {task.expanded && (
-            <SubtaskPanel key="panel" task={task} draft={subtaskDraft} editingId={editingId} editText={editText} />
-          )}
-        </AnimatePresence>
-      </div>
+      <TaskRow
+        task={task}
+        focused={focused}
+        editText={editingId === task.id ? editText : null}
+        onGripPointerDown={(event) => onGripPress(task.id, event, y)}
+      />
+      {/* The panel leaves with the card, which goes once the panel has closed;
+          it opens with a card that enters, not with one scrolled into view. */}
+      <AnimatePresence initial={enters} propagate>
+        {task.expanded && (
+          <SubtaskPanel key="panel" task={task} draft={subtaskDraft} editingId={editingId} editText={editText} />
+        )}
+      </AnimatePresence>
     </m.li>
   );
 });

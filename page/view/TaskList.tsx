@@ -1,11 +1,14 @@
 // The card list: one card per task in list order, reorderable by dragging a
-// card's grip, and the empty state while there are no tasks.
-import { useContext, useMemo, useRef, useState } from "react";
-import { AnimatePresence, LayoutGroup, LayoutGroupContext, m } from "motion/react";
+// card's grip, and the empty state while there are no tasks. Only the cards
+// near the visible area are drawn; space of their height stands for the rest.
+import { useLayoutEffect, useMemo, useRef, useState, type CSSProperties, type FocusEvent } from "react";
+import { AnimatePresence, LayoutGroupContext, m } from "motion/react";
 import type { EditingState, Task, TaskList as TaskListRecords } from "../engine";
+import { cardLayoutGroup } from "./cardLayoutGroup";
 import { useController } from "./controller";
-import { useCardDrag } from "./drag/useCardDrag";
-import { TaskCard } from "./TaskCard";
+import { CARD_ID_ATTRIBUTE, useCardDrag } from "./drag/useCardDrag";
+import { TaskCard, type IsListed } from "./TaskCard";
+import { useCardWindow } from "./useCardWindow";
 
 interface TaskListProps {
   readonly tasks: TaskListRecords;
@@ -19,53 +22,108 @@ function editingIdWithin(task: Task, editingId: string | null): string | null {
   return task.id === editingId || task.subtasks.some((s) => s.id === editingId) ? editingId : null;
 }
 
-// The cards share one layout group, and the list takes part in it, so a
-// drawing that moves cards lets each of them slide from its old box, the cards
-// whose own records did not change included.
-export function TaskList(props: TaskListProps) {
-  return (
-    <LayoutGroup>
-      <CardList {...props} />
-    </LayoutGroup>
-  );
-}
-
-function CardList({ tasks, editing, focusedTaskId }: TaskListProps) {
+export function TaskList({ tasks, editing, focusedTaskId }: TaskListProps) {
   const controller = useController();
   const listRef = useRef<HTMLUListElement>(null);
   const taskIds = useMemo(() => tasks.map((task) => task.id), [tasks]);
   // Each drag swap exchanges the dragged card with the neighbour it passed.
   const drag = useCardDrag(listRef, taskIds, controller.reorderTasks);
+  // The card holding keyboard focus stays drawn wherever the page scrolls.
+  const [focusCardId, setFocusCardId] = useState<string | null>(null);
+  const cardWindow = useCardWindow(listRef, tasks, [focusCardId, drag.heldId]);
+  const { plan } = cardWindow;
+  const listedIds = useMemo(() => new Set(taskIds), [taskIds]);
+  const isListed = useMemo<IsListed>(() => (taskId) => listedIds.has(taskId), [listedIds]);
+  // The list and its cards share one layout group, so a drawing that moves
+  // cards lets each of them slide from its old box, the cards whose own
+  // records did not change included.
+  //
   // The cards' presence contexts stay the same from one drawing to the next
   // (presence not affecting layout), so a list change draws only the cards
   // whose own props changed. A card taken out after its exit changes no other
   // card's props, though, so nothing would measure the cards below before it
   // leaves the DOM, and they would jump into its gap. AnimatePresence asks the
   // layout group to draw again when the exits complete, in the same call that
-  // asks for the removal drawing; the LayoutGroup's own forceRender waits for
-  // the next frame, after that drawing. This one draws the list again in the
-  // removal drawing itself: the list measures itself before the DOM changes,
-  // which has every member of the group, the cards included, measured too,
-  // while the cards' own components are skipped as their props are unchanged.
-  const group = useContext(LayoutGroupContext);
-  const [, setExitsCompleted] = useState(0);
-  const presenceGroup = useMemo(
-    () => ({ ...group, forceRender: () => setExitsCompleted((count) => count + 1) }),
+  // asks for the removal drawing; this group's forceRender draws the list
+  // again in the removal drawing itself: the list measures itself before the
+  // DOM changes, which has every member of the group, the cards included,
+  // measured too, while the cards' own components are skipped as their props
+  // are unchanged.
+  //
+  // Cards the list stops drawing for scrolling leave at once and move no
+  // other card, so their going draws nothing again: that drawing could
+  // measure the cards across the page's own scroll corrections.
+  const [group] = useState(cardLayoutGroup);
+  const [exitsCompleted, setExitsCompleted] = useState(0);
+  const removalPending = useRef(false);
+  const layoutGroup = useMemo(
+    () => ({
+      group,
+      forceRender: () => {
+        if (!removalPending.current) return;
+        removalPending.current = false;
+        setExitsCompleted((count) => count + 1);
+      },
+    }),
     [group],
   );
+  const shownIds = useRef(listedIds);
+  useLayoutEffect(() => {
+    for (const id of shownIds.current) {
+      if (!listedIds.has(id)) {
+        removalPending.current = true;
+        break;
+      }
+    }
+    shownIds.current = listedIds;
+  }, [listedIds]);
+  // The list measures the cards for their slides when the order changes or
+  // exits complete, not when scrolling draws other cards.
+  const layoutChange = useMemo(() => ({ tasks, exitsCompleted }), [tasks, exitsCompleted]);
+  const spaces = {
+    "--space-before": `${plan.drawn.length > 0 ? plan.spaceBefore[0] : 0}px`,
+    "--space-after": `${plan.spaceAfter}px`,
+  } as CSSProperties;
+  // With only some cards drawn, each tells assistive technology its place in
+  // the whole list. Set on the elements directly so no card is drawn again
+  // when the cards above it change.
+  useLayoutEffect(() => {
+    const list = listRef.current;
+    if (!list) return;
+    const places = new Map(plan.drawn.map((index) => [tasks[index]!.id, index + 1]));
+    for (const card of Array.from(list.children)) {
+      const place = places.get(card.getAttribute(CARD_ID_ATTRIBUTE) ?? "");
+      if (place === undefined) continue;
+      card.setAttribute("aria-posinset", String(place));
+      card.setAttribute("aria-setsize", String(tasks.length));
+    }
+  });
+  const cardOf = (event: FocusEvent) =>
+    event.target instanceof Element
+      ? (event.target.closest(`[${CARD_ID_ATTRIBUTE}]`)?.getAttribute(CARD_ID_ATTRIBUTE) ?? null)
+      : null;
   return (
-    <m.ul
-      ref={listRef}
-      layout="position"
-      role="list"
-      aria-label="Todo list"
-      className="flex flex-1 flex-col gap-2.5 p-3 [overflow-anchor:none] sm:px-4 sm:pb-4"
-    >
-      {/* A card taken out after its exit lets the cards around it measure their
-          places first, so that they slide into the gap. */}
-      <LayoutGroupContext.Provider value={presenceGroup}>
-        <AnimatePresence presenceAffectsLayout={false}>
-          {tasks.map((task) => {
+    <LayoutGroupContext.Provider value={layoutGroup}>
+      <m.ul
+        ref={listRef}
+        layout="position"
+        layoutDependency={layoutChange}
+        role="list"
+        aria-label="Todo list"
+        style={spaces}
+        onFocus={(event) => setFocusCardId(cardOf(event))}
+        onBlur={(event) => {
+          const next = event.relatedTarget;
+          if (!(next instanceof Node && event.currentTarget.contains(next))) setFocusCardId(null);
+        }}
+        className={
+          "flex flex-1 flex-col gap-2.5 px-3 pt-[calc(0.75rem+var(--space-before))] pb-[calc(0.75rem+var(--space-after))] " +
+          "[overflow-anchor:none] sm:px-4 sm:pb-[calc(1rem+var(--space-after))]"
+        }
+      >
+        <AnimatePresence presenceAffectsLayout={false} custom={isListed}>
+          {plan.drawn.map((index, drawnIndex) => {
+            const task = tasks[index]!;
             const editingId = editingIdWithin(task, editing.editingId);
             return (
               <TaskCard
@@ -77,17 +135,19 @@ function CardList({ tasks, editing, focusedTaskId }: TaskListProps) {
                 subtaskDraft={editing.subtaskDrafts.get(task.id) ?? ""}
                 lift={drag.liftOf(task.id)}
                 onGripPress={drag.pressGrip}
+                spaceBefore={drawnIndex === 0 ? 0 : plan.spaceBefore[drawnIndex]!}
+                cardWindow={cardWindow.hooks}
               />
             );
           })}
         </AnimatePresence>
-      </LayoutGroupContext.Provider>
-      {tasks.length === 0 && (
-        <li role="none" className="py-12 text-center text-black/50 dark:text-white/50">
-          <p className="text-lg font-light">All caught up.</p>
-          <p className="mt-1 text-sm">Add a new task below to get started.</p>
-        </li>
-      )}
-    </m.ul>
+        {tasks.length === 0 && (
+          <li role="none" className="py-12 text-center text-black/50 dark:text-white/50">
+            <p className="text-lg font-light">All caught up.</p>
+            <p className="mt-1 text-sm">Add a new task below to get started.</p>
+          </li>
+        )}
+      </m.ul>
+    </LayoutGroupContext.Provider>
   );
 }

@@ -2,8 +2,7 @@
 // timer, looking the target up only when the timer fires so that it reaches
 // the row or input drawn by then and does nothing if it is gone.
 import { NEW_TASK_INPUT_ID, type FocusRequest, type FocusTarget } from "../engine";
-import { rowRegistry, subtaskInputRegistry } from "./registry";
-
+import { cardReveal, rowRegistry, subtaskInputRegistry } from "./registry";
 
 function findTarget(target: FocusTarget): HTMLElement | null {
   switch (target.kind) {
@@ -16,9 +15,35 @@ function findTarget(target: FocusTarget): HTMLElement | null {
   }
 }
 
-function focusTarget(target: FocusTarget): void {
+/** The item whose card must be drawn for the target to exist. */
+function cardItemOf(target: FocusTarget): string | null {
+  switch (target.kind) {
+    case "row":
+      return target.itemId;
+    case "subtask-input":
+      return target.taskId;
+    case "new-task-input":
+      return null;
+  }
+}
+
+/**
+ * Focuses the target. A row of a card the list has not drawn (far from the
+ * visible area) is drawn first; `stillWanted` says whether no later request
+ * has taken over by then.
+ */
+function focusTarget(target: FocusTarget, stillWanted: () => boolean): void {
   const element = findTarget(target);
-  if (element && element.isConnected) element.focus();
+  if (element && element.isConnected) {
+    element.focus();
+    return;
+  }
+  const itemId = cardItemOf(target);
+  if (itemId === null || !cardReveal.current) return;
+  cardReveal.current(itemId, () => {
+    const drawn = findTarget(target);
+    if (drawn && drawn.isConnected && stillWanted()) drawn.focus();
+  });
 }
 
 /**
@@ -29,17 +54,20 @@ function focusTarget(target: FocusTarget): void {
  */
 export function createFocusRunner(): (request: FocusRequest | null) => void {
   let waiting: number | undefined;
+  let latest = 0;
   return (request) => {
     if (!request) return;
     window.clearTimeout(waiting);
     waiting = undefined;
+    const mine = ++latest;
+    const stillWanted = () => mine === latest;
     if (request.delayMs === null) {
-      focusTarget(request.target);
+      focusTarget(request.target, stillWanted);
       return;
     }
     waiting = window.setTimeout(() => {
       waiting = undefined;
-      focusTarget(request.target);
+      focusTarget(request.target, stillWanted);
     }, request.delayMs);
   };
 }

@@ -25,3 +25,9 @@ export function useRegistration<E extends HTMLElement>(registry: Map<string, E>,
     [registry, key],
   );
 }
+
+/**
+ * Draws the card holding a row (task or subtask id) that is not drawn now,
+ * then calls `then`. Set by the card list while it is mounted.
+ */
+export const cardReveal: { current: ((itemId: string, then: () => void) => void) | null } = { current: null };

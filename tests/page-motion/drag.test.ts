@@ -9,6 +9,7 @@ import {
   listJson,
   manyTasks,
   storageWrites,
+  storedTaskOrder,
   taskOrder,
   useSteppedBrowser,
   type SteppedOptions,
@@ -225,7 +226,7 @@ describe("dragging a card by its grip", () => {
       await step(200);
       expect(await page.evaluate(() => scrollY)).toBe(limit);
       // The card went along, one swap at a time, and stays under the pointer.
-      const order = await taskOrder(page);
+      const order = await storedTaskOrder(page);
       expect(order.indexOf("Task 7")).toBeGreaterThan(30);
       await pointer.release();
       await step(1000);

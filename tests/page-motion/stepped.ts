@@ -99,6 +99,13 @@ export function taskOrder(page: Page): Promise<string[]> {
     .evaluateAll((rows) => rows.map((row) => /^Task: (.*?)\. (Active|Completed)\./.exec(row.getAttribute("aria-label") ?? "")?.[1] ?? ""));
 }
 
+/** Task texts in the order of the stored list (the list draws only the cards near the visible area). */
+export function storedTaskOrder(page: Page): Promise<string[]> {
+  return page.evaluate(() =>
+    (JSON.parse(localStorage.getItem("tidra-todos") ?? "[]") as { text: string }[]).map((task) => task.text),
+  );
+}
+
 /** Opacity, scale, translation and rotation that the element's own style gives it. */
 export interface Drawn {
   opacity: number;

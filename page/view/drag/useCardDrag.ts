@@ -14,6 +14,8 @@ export const CARD_ID_ATTRIBUTE = "data-task-id";
 export type LiftState = "lifted" | "settling" | null;
 
 export interface CardDrag {
+  /** The card lifted or settling back, if any. */
+  readonly heldId: string | null;
   /** The lift state of one card. */
   liftOf(taskId: string): LiftState;
   /**
@@ -143,6 +145,7 @@ export function useCardDrag(
 
   return useMemo(
     () => ({
+      heldId: lifted ?? settling,
       liftOf: (taskId: string): LiftState => (lifted === taskId ? "lifted" : settling === taskId ? "settling" : null),
       pressGrip,
     }),

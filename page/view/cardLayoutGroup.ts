@@ -1,0 +1,32 @@
+// The card list's layout group: when any member is about to change its layout
+// (the list for an order change, a card for its own change), every member is
+// measured first, so each card slides from where it was drawn. Unlike
+// motion's own group, a member leaving does not measure the others: the list
+// drops cards while React changes the DOM for scrolling, and a measure taken
+// halfway through that change would slide cards that never moved. Removals
+// that do move cards are measured by the list itself before the DOM changes.
+import type { ContextType } from "react";
+import type { LayoutGroupContext } from "motion/react";
+
+export type CardLayoutGroup = NonNullable<ContextType<typeof LayoutGroupContext>["group"]>;
+type LayoutNode = Parameters<CardLayoutGroup["add"]>[0];
+
+export function cardLayoutGroup(): CardLayoutGroup {
+  const nodes = new Set<LayoutNode>();
+  const subscriptions = new Map<LayoutNode, () => void>();
+  const measureAll = () => {
+    for (const node of nodes) if (!node.isLayoutDirty) node.willUpdate(false);
+  };
+  return {
+    add(node) {
+      nodes.add(node);
+      subscriptions.set(node, node.addEventListener("willUpdate", measureAll));
+    },
+    remove(node) {
+      nodes.delete(node);
+      subscriptions.get(node)?.();
+      subscriptions.delete(node);
+    },
+    dirty: measureAll,
+  };
+}

@@ -1,0 +1,198 @@
+// A long list: only the cards near the visible area are drawn, yet the page
+// keeps the whole list's height and order, scrolling shows every card in its
+// place, and focus and keys reach cards that were not drawn.
+import { describe, expect, test } from "vitest";
+import type { Page } from "playwright-core";
+import { expectFocus, focusedName, listJson, useBrowser } from "./harness";
+
+const harness = useBrowser();
+
+const COUNT = 300;
+const LONG_TEXT = "A task whose text is long enough to wrap onto a second line in the card at this width";
+const textOf = (n: number, longEvery: number | null) =>
+  longEvery !== null && n % longEvery === 0 ? `${LONG_TEXT} ${n}` : `Task ${n}`;
+
+/**
+ * Task n (1-based) has n % 4 subtasks, and every 7th is expanded. With
+ * `longEvery`, every such task has a text that wraps, which the list cannot
+ * know before it draws the card.
+ */
+function longList(longEvery: number | null = null): string {
+  return listJson(
+    Array.from({ length: COUNT }, (_, i) => {
+      const n = i + 1;
+      return {
+        id: String(1000 + n),
+        text: textOf(n, longEvery),
+        expanded: n % 7 === 0,
+        subtasks: Array.from({ length: n % 4 }, (_, s) => ({ id: `${1000 + n}-${s}`, text: `Step ${s + 1} of ${n}` })),
+      };
+    }),
+  );
+}
+
+const openLong = (width = 600, longEvery: number | null = null) =>
+  harness.open({ width, storage: { "tidra-todos": longList(longEvery) } });
+
+/** The drawn cards: their task text, place in the list and document top. */
+function drawnCards(page: Page) {
+  return page.evaluate(() =>
+    Array.from(document.querySelectorAll("ul[aria-label='Todo list'] > li[data-task-id]")).map((card) => ({
+      text: card.querySelector("[role=button]")?.getAttribute("aria-label")?.replace(/^Task: (.*?)\. .*$/, "$1") ?? "",
+      place: Number(card.getAttribute("aria-posinset")),
+      setSize: Number(card.getAttribute("aria-setsize")),
+      top: card.getBoundingClientRect().top + scrollY,
+      opacity: (card as HTMLElement).style.opacity,
+    })),
+  );
+}
+
+
+/**
+ * Waits until drawn cards run through the visible part of the list, from its
+ * top edge to its bottom edge, and the page has settled on their heights.
+ */
+async function waitForDrawnView(page: Page): Promise<void> {
+  await page.waitForFunction(
+    () => {
+      const list = document.querySelector("ul[aria-label='Todo list']")!.getBoundingClientRect();
+      const top = Math.max(0, list.top + 12);
+      const bottom = Math.min(innerHeight, list.bottom - 12);
+      const boxes = Array.from(document.querySelectorAll("ul[aria-label='Todo list'] > li[data-task-id]")).map((card) =>
+        card.getBoundingClientRect(),
+      );
+      const covers = (y: number) => boxes.some((box) => box.top - 10 <= y && box.bottom + 10 >= y);
+      return covers(top) && covers(bottom);
+    },
+    undefined,
+    { polling: 50 },
+  );
+  await page.waitForTimeout(150);
+}
+
+async function scrollToAndDraw(page: Page, top: number): Promise<void> {
+  await page.evaluate((y) => scrollTo({ top: y, behavior: "instant" }), top);
+  await waitForDrawnView(page);
+}
+
+const pageHeight = (page: Page) => page.evaluate(() => document.documentElement.scrollHeight);
+
+describe("a long list", () => {
+  test.each([600, 800])(
+    "at %i px draws a window of consecutive cards, each in its place, and the page keeps its height",
+    async (width) => {
+      const page = await openLong(width);
+      const height = await pageHeight(page);
+      const places = new Map<number, number>();
+      // Down the whole list and back up: every card drawn is the right task
+      // at its place, the drawn ones follow each other, and each card's top
+      // is the same whenever it is drawn.
+      const stops = [0, 0.2, 0.45, 0.7, 1, 0.6, 0.3, 0].map((f) => Math.round(f * height));
+      for (const stop of stops) {
+        await scrollToAndDraw(page, stop);
+        const cards = await drawnCards(page);
+        expect(cards.length).toBeGreaterThan(5);
+        expect(cards.length).toBeLessThan(60);
+        cards.forEach((card, k) => {
+          expect(card.text).toBe(textOf(card.place, null));
+          expect(card.setSize).toBe(COUNT);
+          if (k > 0) expect(card.place).toBe(cards[k - 1]!.place + 1);
+          const before = places.get(card.place);
+          if (before !== undefined) expect(card.top).toBeCloseTo(before, 0);
+          places.set(card.place, card.top);
+        });
+      }
+      expect(await pageHeight(page)).toBe(height);
+      // The end of the list is reachable, with the new-task bar after it.
+      await scrollToAndDraw(page, height);
+      const last = (await drawnCards(page)).at(-1)!;
+      expect(last.place).toBe(COUNT);
+      await expect(page.locator("#main-todo-input").isVisible()).resolves.toBe(true);
+    },
+  );
+
+  test("scrolling up onto cards taller than their space was keeps the visible cards still", async () => {
+    const page = await openLong(600, 3);
+    await scrollToAndDraw(page, await pageHeight(page));
+    for (let step = 0; step < 12; step++) {
+      // A card near the top of the visible area, watched across the step.
+      const scrolled = await page.evaluate(() => scrollY);
+      const watched = (await drawnCards(page)).find((card) => card.top - scrolled >= 150)!;
+      const clientTop = watched.top - scrolled;
+      await page.evaluate(() => scrollBy({ top: -500, behavior: "instant" }));
+      await waitForDrawnView(page);
+      const after = (await drawnCards(page)).find((card) => card.place === watched.place)!;
+      const y = await page.evaluate(() => scrollY);
+      expect(after.top - y).toBeCloseTo(clientTop + 500, 0);
+      // The drawn cards lie one after another with the list's gap between them.
+      const cards = await drawnCards(page);
+      const bottoms = await page.evaluate(() =>
+        Array.from(document.querySelectorAll("ul[aria-label='Todo list'] > li[data-task-id]")).map(
+          (card) => card.getBoundingClientRect().bottom + scrollY,
+        ),
+      );
+      cards.slice(1).forEach((card, k) => expect(card.top - bottoms[k]!).toBeCloseTo(10, 0));
+    }
+  });
+
+  test("cards drawn because the page scrolled to them appear at once, without the entrance", async () => {
+    const page = await openLong();
+    // The opacity each card is given as it is put into the page.
+    await page.evaluate(() => {
+      const seen: string[] = ((window as unknown as { drawnOpacities: string[] }).drawnOpacities = []);
+      new MutationObserver((records) => {
+        for (const record of records)
+          for (const node of Array.from(record.addedNodes))
+            if (node instanceof HTMLElement && node.hasAttribute("data-task-id")) seen.push(node.style.opacity);
+      }).observe(document.querySelector("ul[aria-label='Todo list']")!, { childList: true });
+    });
+    await scrollToAndDraw(page, 6000);
+    const opacities = await page.evaluate(() => (window as unknown as { drawnOpacities: string[] }).drawnOpacities);
+    expect(opacities.length).toBeGreaterThan(5);
+    for (const opacity of opacities) expect(["", "1"]).toContain(opacity);
+  });
+
+  test("the focused card stays drawn while scrolled far away, and ArrowDown reaches the next undrawn row", async () => {
+    const page = await openLong();
+    const first = page.locator(`[role=button][aria-label^="Task: Task 1."]`);
+    await first.focus();
+    await expectFocus(page, "Task: Task 1. Active. 1 subtasks.");
+    await scrollToAndDraw(page, await pageHeight(page));
+    // Task 2 is far above the drawn window; task 1 keeps focus and its card.
+    expect(await page.locator(`[role=button][aria-label^="Task: Task 2."]`).count()).toBe(0);
+    expect(await focusedName(page)).toBe("Task: Task 1. Active. 1 subtasks.");
+    await page.keyboard.press("ArrowDown");
+    await expectFocus(page, "Task: Task 2. Active. 2 subtasks.");
+    // Focus scrolled the row into view.
+    const top = await page.evaluate(() => document.activeElement!.getBoundingClientRect().top);
+    expect(top).toBeGreaterThanOrEqual(0);
+    expect(top).toBeLessThan(800);
+  });
+
+  test("ArrowDown walks row by row far past the first screen, each row in view as it is reached", async () => {
+    const page = await openLong();
+    await page.locator(`[role=button][aria-label^="Task: Task 1."]`).focus();
+    // Tasks 1 to 6 are collapsed; 7 is expanded and its 3 subtask rows follow it.
+    const visits: string[] = [];
+    for (let i = 0; i < 45; i++) {
+      await page.keyboard.press("ArrowDown");
+      visits.push(await focusedName(page));
+    }
+    expect(visits.slice(0, 9)).toEqual([
+      "Task: Task 2. Active. 2 subtasks.",
+      "Task: Task 3. Active. 3 subtasks.",
+      "Task: Task 4. Active. 0 subtasks.",
+      "Task: Task 5. Active. 1 subtasks.",
+      "Task: Task 6. Active. 2 subtasks.",
+      "Task: Task 7. Active. 3 subtasks.",
+      "Subtask: Step 1 of 7. Active.",
+      "Subtask: Step 2 of 7. Active.",
+      "Subtask: Step 3 of 7. Active.",
+    ]);
+    // 45 rows down: tasks 14, 21 and 35 brought 2, 1 and 3 subtask rows.
+    expect(visits.at(-1)).toBe("Task: Task 37. Active. 1 subtasks.");
+    const box = await page.evaluate(() => document.activeElement!.getBoundingClientRect().toJSON());
+    expect(box.top).toBeGreaterThanOrEqual(0);
+    expect(box.bottom).toBeLessThanOrEqual(800);
+  });
+});
