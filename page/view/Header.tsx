@@ -3,9 +3,20 @@
 // the window's drag region; its children are not.
 import { Toolbar } from "./Toolbar";
 
-/** The local date as "Sunday, December 14"; shown in upper case by the style. */
+const WEEKDAYS = ["Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"] as const;
+const MONTHS = [
+  "January", "February", "March", "April", "May", "June",
+  "July", "August", "September", "October", "November", "December",
+] as const;
+
+/**
+ * The local date as "Sunday, December 14" (US English long weekday, month and
+ * day); shown in upper case by the style. Spelt out rather than formatted
+ * through Intl, whose first date format costs tens of milliseconds of the
+ * page's first drawing.
+ */
 export function formatDateLine(date: Date): string {
-  return date.toLocaleDateString("en-US", { weekday: "long", month: "long", day: "numeric" });
+  return `${WEEKDAYS[date.getDay()]}, ${MONTHS[date.getMonth()]} ${date.getDate()}`;
 }
 
 export function Header() {
