@@ -105,8 +105,9 @@ try {
         new Promise((resolve) => {
           const done = () => {
             const list = document.querySelector("ul[aria-label='Todo list']");
-            const cards = document.querySelectorAll("ul[aria-label='Todo list'] > li[data-task-id]").length;
-            if (list && cards >= Math.min(count, 12) && list.offsetHeight >= count * 60) {
+            const cards = document.querySelectorAll("ul[aria-label='Todo list'] > li[data-task-id]");
+            const last = cards[cards.length - 1];
+            if (list && last && last.getBoundingClientRect().bottom >= innerHeight && list.offsetHeight >= count * 60) {
               document.body.offsetHeight; // layout included
               resolve(performance.now());
               return true;

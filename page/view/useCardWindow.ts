@@ -62,7 +62,10 @@ export function useCardWindow(
 ): CardWindow {
   const measures = useRef(new Map<string, Measure>()).current;
   const [measured, setMeasured] = useState(0);
-  const [span, setSpan] = useState<Span>(() => ({ from: -overscan(), to: window.innerHeight + overscan() }));
+  // The first drawing holds about the visible cards alone (the list begins
+  // somewhere in the first screen); the ones beyond follow once it is shown.
+  const [span, setSpan] = useState<Span>(() => ({ from: -window.innerHeight, to: window.innerHeight }));
+  const [firstShown, setFirstShown] = useState(false);
   const [revealed, setRevealed] = useState<{ taskId: string; then: () => void } | null>(null);
   const [width, setWidth] = useState(() => window.innerWidth);
 
@@ -93,14 +96,30 @@ export function useCardWindow(
   const latest = useRef({ tasks, indexById, heights });
   latest.current = { tasks, indexById, heights };
 
+  // Where the first card's slot is on the page, read after each drawing so
+  // that scrolling needs no layout read.
+  const listTop = useRef(0);
+  const measureListTop = useCallback(() => {
+    const list = listRef.current;
+    if (list) listTop.current = list.getBoundingClientRect().top + window.scrollY + LIST_PADDING_TOP;
+  }, [listRef]);
+
   // The part of the list in view, in list coordinates.
   const follow = useCallback(() => {
-    const list = listRef.current;
-    if (!list) return;
-    const top = list.getBoundingClientRect().top + LIST_PADDING_TOP;
-    const visible = { from: -top, to: window.innerHeight - top };
-    setSpan((current) => nextSpan(current, visible, overscan()));
-  }, [listRef]);
+    const from = window.scrollY - listTop.current;
+    const visible = { from, to: from + window.innerHeight };
+    setSpan((current) => nextSpan(current, visible, firstShown ? overscan() : 0));
+  }, [firstShown]);
+  useEffect(() => {
+    let timer: number | undefined;
+    const frame = requestAnimationFrame(() => {
+      timer = window.setTimeout(() => setFirstShown(true), 0);
+    });
+    return () => {
+      cancelAnimationFrame(frame);
+      window.clearTimeout(timer);
+    };
+  }, []);
 
   // Entrances play for cards drawn for a list change (or the first drawing),
   // not for cards drawn because the page scrolled to them.
@@ -160,12 +179,18 @@ export function useCardWindow(
 
   useLayoutEffect(() => {
     drawnTasks.current = tasks;
+    measureListTop();
     follow();
   });
+  // Measures of tasks that left the list are dropped with them.
+  useEffect(() => {
+    for (const id of measures.keys()) if (!indexById.has(id)) measures.delete(id);
+  }, [measures, indexById]);
 
   useEffect(() => {
     const resize = () => {
       setWidth(window.innerWidth);
+      measureListTop();
       follow();
     };
     window.addEventListener("scroll", follow, { passive: true });
@@ -174,7 +199,7 @@ export function useCardWindow(
       window.removeEventListener("scroll", follow);
       window.removeEventListener("resize", resize);
     };
-  }, [follow]);
+  }, [follow, measureListTop]);
 
   // A focus move to a row of an undrawn card draws that card, then moves.
   useEffect(() => {
