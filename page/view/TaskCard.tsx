@@ -8,7 +8,7 @@ import { LIFTED_SCALE, liftStyle } from "./drag/liftStyle";
 import { cardMotion } from "./elementMotion";
 import { SubtaskPanel } from "./SubtaskPanel";
 import { TaskRow } from "./TaskRow";
-import type { CardWindowHooks } from "./useCardWindow";
+import type { DrawnCardSupport } from "./useCardWindow";
 
 /** Whether a task is in the present list; handed to leaving cards by the list. */
 export type IsListed = (taskId: string) => boolean;
@@ -27,7 +27,7 @@ interface TaskCardProps {
   readonly onGripPress: CardDrag["pressGrip"];
   /** Space standing for undrawn cards just above this one, px. */
   readonly spaceBefore: number;
-  readonly cardWindow: CardWindowHooks;
+  readonly cardWindow: DrawnCardSupport;
 }
 
 const CARD_LOOKS = {

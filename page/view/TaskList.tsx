@@ -136,7 +136,7 @@ export function TaskList({ tasks, editing, focusedTaskId }: TaskListProps) {
                 lift={drag.liftOf(task.id)}
                 onGripPress={drag.pressGrip}
                 spaceBefore={drawnIndex === 0 ? 0 : plan.spaceBefore[drawnIndex]!}
-                cardWindow={cardWindow.hooks}
+                cardWindow={cardWindow.cardSupport}
               />
             );
           })}

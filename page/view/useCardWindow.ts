@@ -36,7 +36,7 @@ interface Measure {
 }
 
 /** What each drawn card takes from the window. Stable for the life of the list. */
-export interface CardWindowHooks {
+export interface DrawnCardSupport {
   /** Ref callback for a card's element: measured while drawn. */
   readonly track: (element: HTMLElement | null) => (() => void) | undefined;
   /** Whether a card drawn now should play its entrance (read once, at mount). */
@@ -45,7 +45,7 @@ export interface CardWindowHooks {
 
 export interface CardWindow {
   readonly plan: CardWindowPlan;
-  readonly hooks: CardWindowHooks;
+  readonly cardSupport: DrawnCardSupport;
 }
 
 /** How far beyond the visible area cards are drawn, px. */
@@ -79,18 +79,22 @@ export function useCardWindow(
     void measured; // measures changed
     return tasks.map((task) => {
       const measure = measures.get(task.id);
-      return measure && measure.task === task && measure.width === width ? measure.height : estimateCardHeight(task, width);
+      const current = measure && measure.task === task && measure.width === width;
+      return current ? measure.height : estimateCardHeight(task, width);
     });
   }, [tasks, measures, measured, width]);
 
-  const pinKey = [...pinnedIds, revealed?.taskId ?? null].join("\n");
-  const plan = useMemo(() => {
-    const pinned = pinKey.split("\n").flatMap((id) => {
-      const index = indexById.get(id);
+  // The pinned cards' places, as a key of numbers: the plan changes when they do.
+  const pinKey = [...pinnedIds, revealed?.taskId ?? null]
+    .flatMap((id) => {
+      const index = id === null ? undefined : indexById.get(id);
       return index === undefined ? [] : [index];
-    });
-    return planCardWindow(heights, span, pinned);
-  }, [heights, span, pinKey, indexById]);
+    })
+    .join(",");
+  const plan = useMemo(
+    () => planCardWindow(heights, span, pinKey === "" ? [] : pinKey.split(",").map(Number)),
+    [heights, span, pinKey],
+  );
 
   // What the measuring and scrolling code reads between drawings.
   const latest = useRef({ tasks, indexById, heights });
@@ -160,7 +164,9 @@ export function useCardWindow(
           const height = card.offsetHeight;
           // A card drawn for the first time may differ from the height its
           // space had.
-          if (firstSight && card.getBoundingClientRect().top < anchorTop) scrollBy += height - (used[index] ?? height);
+          if (firstSight && card.getBoundingClientRect().top < anchorTop) {
+            scrollBy += height - (used[index] ?? height);
+          }
           const before = measures.get(id);
           if (before?.height === height && before.task === present[index] && before.width === listWidth) continue;
           measures.set(id, { task: present[index]!, width: listWidth, height });
@@ -221,6 +227,6 @@ export function useCardWindow(
     revealed.then();
   }, [revealed]);
 
-  const hooks = useMemo<CardWindowHooks>(() => ({ track, entering }), [track]);
-  return { plan, hooks };
+  const cardSupport = useMemo<DrawnCardSupport>(() => ({ track, entering }), [track]);
+  return { plan, cardSupport };
 }
