@@ -10,9 +10,6 @@ import { SubtaskPanel } from "./SubtaskPanel";
 import { TaskRow } from "./TaskRow";
 import type { DrawnCardSupport } from "./useCardWindow";
 
-/** Whether a task is in the present list; handed to leaving cards by the list. */
-export type IsListed = (taskId: string) => boolean;
-
 interface TaskCardProps {
   readonly task: Task;
   /** Keyboard focus is in this task's row or one of its controls. */
@@ -54,10 +51,11 @@ export const TaskCard = memo(function TaskCard({
   const y = useMotionValue(0);
   const [enters] = useState(() => cardWindow.entering.current);
   const isPresent = useIsPresent();
-  const isListed = usePresenceData() as IsListed | undefined;
-  // A card the list stops drawing while its task stays (scrolled far away)
-  // goes at once; only a task's removal plays the exit.
-  if (!isPresent && isListed?.(task.id)) return null;
+  // The list hands its leaving cards the present list's task ids: a card the
+  // list stops drawing while its task stays (scrolled far away) goes at once;
+  // only a task's removal plays the exit.
+  const listedIds = usePresenceData() as ReadonlyMap<string, unknown> | undefined;
+  if (!isPresent && listedIds?.has(task.id)) return null;
   const resting = cardMotion.resting(task.completed);
   return (
     <m.li

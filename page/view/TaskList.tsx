@@ -7,7 +7,7 @@ import type { EditingState, Task, TaskList as TaskListRecords } from "../engine"
 import { cardLayoutGroup } from "./cardLayoutGroup";
 import { useController } from "./controller";
 import { CARD_ID_ATTRIBUTE, useCardDrag } from "./drag/useCardDrag";
-import { TaskCard, type IsListed } from "./TaskCard";
+import { TaskCard } from "./TaskCard";
 import { useCardWindow } from "./useCardWindow";
 
 interface TaskListProps {
@@ -31,9 +31,7 @@ export function TaskList({ tasks, editing, focusedTaskId }: TaskListProps) {
   // The card holding keyboard focus stays drawn wherever the page scrolls.
   const [focusCardId, setFocusCardId] = useState<string | null>(null);
   const cardWindow = useCardWindow(listRef, tasks, [focusCardId, drag.heldId]);
-  const { plan } = cardWindow;
-  const listedIds = useMemo(() => new Set(taskIds), [taskIds]);
-  const isListed = useMemo<IsListed>(() => (taskId) => listedIds.has(taskId), [listedIds]);
+  const { plan, indexById } = cardWindow;
   // The list and its cards share one layout group, so a drawing that moves
   // cards lets each of them slide from its old box, the cards whose own
   // records did not change included.
@@ -67,16 +65,16 @@ export function TaskList({ tasks, editing, focusedTaskId }: TaskListProps) {
     }),
     [group],
   );
-  const shownIds = useRef(listedIds);
+  const shownIds = useRef(indexById);
   useLayoutEffect(() => {
-    for (const id of shownIds.current) {
-      if (!listedIds.has(id)) {
+    for (const id of shownIds.current.keys()) {
+      if (!indexById.has(id)) {
         removalPending.current = true;
         break;
       }
     }
-    shownIds.current = listedIds;
-  }, [listedIds]);
+    shownIds.current = indexById;
+  }, [indexById]);
   // The list measures the cards for their slides when the order changes or
   // exits complete, not when scrolling draws other cards.
   const layoutChange = useMemo(() => ({ tasks, exitsCompleted }), [tasks, exitsCompleted]);
@@ -90,11 +88,10 @@ export function TaskList({ tasks, editing, focusedTaskId }: TaskListProps) {
   useLayoutEffect(() => {
     const list = listRef.current;
     if (!list) return;
-    const places = new Map(plan.drawn.map((index) => [tasks[index]!.id, index + 1]));
     for (const card of Array.from(list.children)) {
-      const place = places.get(card.getAttribute(CARD_ID_ATTRIBUTE) ?? "");
-      if (place === undefined) continue;
-      card.setAttribute("aria-posinset", String(place));
+      const index = indexById.get(card.getAttribute(CARD_ID_ATTRIBUTE) ?? "");
+      if (index === undefined) continue;
+      card.setAttribute("aria-posinset", String(index + 1));
       card.setAttribute("aria-setsize", String(tasks.length));
     }
   });
@@ -121,7 +118,7 @@ export function TaskList({ tasks, editing, focusedTaskId }: TaskListProps) {
           "[overflow-anchor:none] sm:px-4 sm:pb-[calc(1rem+var(--space-after))]"
         }
       >
-        <AnimatePresence presenceAffectsLayout={false} custom={isListed}>
+        <AnimatePresence presenceAffectsLayout={false} custom={indexById}>
           {plan.drawn.map((index, drawnIndex) => {
             const task = tasks[index]!;
             const editingId = editingIdWithin(task, editing.editingId);

@@ -2,7 +2,7 @@
 // ./cardWindow): measures each drawn card, follows scrolling and resizing, and
 // brings a card into the drawing when a focus move asks for one of its rows.
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type RefObject } from "react";
-import type { Task, TaskList } from "../engine";
+import { listOps, type Task, type TaskList } from "../engine";
 import { CARD_ID_ATTRIBUTE } from "./drag/useCardDrag";
 import { nextSpan, planCardWindow, type CardWindowPlan, type Span } from "./cardWindow";
 import { cardReveal } from "./registry";
@@ -45,6 +45,8 @@ export interface DrawnCardSupport {
 
 export interface CardWindow {
   readonly plan: CardWindowPlan;
+  /** Each listed task's place in the list, by id. */
+  readonly indexById: ReadonlyMap<string, number>;
   readonly cardSupport: DrawnCardSupport;
 }
 
@@ -210,12 +212,8 @@ export function useCardWindow(
   // A focus move to a row of an undrawn card draws that card, then moves.
   useEffect(() => {
     cardReveal.current = (itemId, then) => {
-      const { tasks: present, indexById: indices } = latest.current;
-      const task =
-        indices.get(itemId) !== undefined
-          ? present[indices.get(itemId)!]
-          : present.find((candidate) => candidate.subtasks.some((subtask) => subtask.id === itemId));
-      if (task) setRevealed({ taskId: task.id, then });
+      const found = listOps.findItem(latest.current.tasks, itemId);
+      if (found) setRevealed({ taskId: found.task.id, then });
     };
     return () => {
       cardReveal.current = null;
@@ -228,5 +226,5 @@ export function useCardWindow(
   }, [revealed]);
 
   const cardSupport = useMemo<DrawnCardSupport>(() => ({ track, entering }), [track]);
-  return { plan, cardSupport };
+  return { plan, indexById, cardSupport };
 }

@@ -42,6 +42,7 @@ function drawnCards(page: Page) {
       place: Number(card.getAttribute("aria-posinset")),
       setSize: Number(card.getAttribute("aria-setsize")),
       top: card.getBoundingClientRect().top + scrollY,
+      bottom: card.getBoundingClientRect().bottom + scrollY,
       opacity: (card as HTMLElement).style.opacity,
     })),
   );
@@ -126,12 +127,7 @@ describe("a long list", () => {
       expect(after.top - y).toBeCloseTo(clientTop + 500, 0);
       // The drawn cards lie one after another with the list's gap between them.
       const cards = await drawnCards(page);
-      const bottoms = await page.evaluate(() =>
-        Array.from(document.querySelectorAll("ul[aria-label='Todo list'] > li[data-task-id]")).map(
-          (card) => card.getBoundingClientRect().bottom + scrollY,
-        ),
-      );
-      cards.slice(1).forEach((card, k) => expect(card.top - bottoms[k]!).toBeCloseTo(10, 0));
+      cards.slice(1).forEach((card, k) => expect(card.top - cards[k]!.bottom).toBeCloseTo(10, 0));
     }
   });
 
