@@ -27,13 +27,13 @@ for (const n of SIZES) {
     const store = storeWith(list);
     const rows: string[] = [];
     const kinds: Array<[string, (i: number) => void]> = [
-      ["toggle subtask", (i) => store.toggleSubtask(list[i]!.id, list[i]!.subtasks[2]!.id)],
+      ["toggle subtask", (i) => store.dispatch({ type: "toggleSubtask", taskId: list[i]!.id, subtaskId: list[i]!.subtasks[2]!.id })],
       ["rename task", (i) => {
-        store.beginEdit(list[i]!.id, "x");
-        store.setEditText(`renamed ${i}`);
-        store.commitEdit(list[i]!.id, false);
+        store.dispatch({ type: "beginEdit", itemId: list[i]!.id });
+        store.dispatch({ type: "setEditText", text: `renamed ${i}` });
+        store.dispatch({ type: "commitEdit", itemId: list[i]!.id, isSubtask: false });
       }],
-      ["move task", (i) => store.moveTask(list[i]!.id, "down")],
+      ["move task", (i) => store.dispatch({ type: "moveTask", taskId: list[i]!.id, direction: "down" })],
     ];
     for (const [name, change] of kinds) {
       const start = heapUsed();

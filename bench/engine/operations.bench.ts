@@ -14,39 +14,38 @@ for (const n of SIZES) {
 
     const adding = storeWith(list);
     bench("add task", () => {
-      adding.setNewTaskDraft("A new task");
-      adding.addTask();
+      adding.dispatch({ type: "setNewTaskDraft", text: "A new task" });
+      adding.dispatch({ type: "addTask" });
     });
 
     const toggling = storeWith(list);
     bench("toggle task (with partition)", () => {
-      toggling.toggleTask(middle.id);
+      toggling.dispatch({ type: "toggleTask", taskId: middle.id });
     });
 
     const subToggling = storeWith(list);
     bench("toggle subtask (derived completion, partition)", () => {
-      subToggling.toggleSubtask(middle.id, middle.subtasks[1]!.id);
+      subToggling.dispatch({ type: "toggleSubtask", taskId: middle.id, subtaskId: middle.subtasks[1]!.id });
     });
 
     const moving = storeWith(list);
     let up = true;
     bench("move task", () => {
-      moving.moveTask(middle.id, up ? "up" : "down");
+      moving.dispatch({ type: "moveTask", taskId: middle.id, direction: up ? "up" : "down" });
       up = !up;
     });
 
     const stepping = storeWith(list);
-    stepping.toggleExpanded(middle.id);
+    stepping.dispatch({ type: "toggleExpanded", taskId: middle.id });
     let back = true;
     bench("undo or redo (one step, alternating)", () => {
-      if (back) stepping.undo();
-      else stepping.redo();
+      stepping.dispatch({ type: back ? "undo" : "redo" });
       back = !back;
     });
 
     const unchanged = storeWith(list);
     bench("change that records nothing (collapse all twice)", () => {
-      unchanged.collapseAll();
+      unchanged.dispatch({ type: "collapseAll" });
     });
 
     bench("load from storage (parse, check, first entry)", () => {

@@ -102,7 +102,7 @@ describe("clear at start", () => {
 
   it("can be undone, and the tasks brought back are written back", () => {
     const { deps, store, shown } = start("Sun Jun 14 2026", noon);
-    store.undo();
+    store.dispatch({ type: "undo" });
     expect(shown()).toBe(LIST);
     expect(deps.storage.values.get(TODOS_KEY)).toBe(encodeTaskList(parseList(LIST)));
     expect(store.getSnapshot().canUndo).toBe(false);
@@ -117,7 +117,7 @@ describe("clear at start", () => {
 describe("midnight timer", () => {
   it("clears at 00:00 local time, stores the new date and re-arms for the next midnight across a 23-hour day", () => {
     const { deps, store, shown } = start("Sat Mar 07 2026", local(2026, 3, 7, 22));
-    store.toggleTask("D"); // a change made during the evening
+    store.dispatch({ type: "toggleTask", taskId: "D" }); // a change made during the evening
     expect(shown()).toBe("B(b1✓) A✓(a1) C✓ D✓");
     deps.time.advance(2 * HOUR - 1);
     expect(shown()).toBe("B(b1✓) A✓(a1) C✓ D✓");
@@ -147,20 +147,20 @@ describe("midnight timer", () => {
 
   it("is one more history entry: undo brings the cleared tasks back, then walks back through the day", () => {
     const { deps, store, shown } = start("Mon Jun 15 2026", local(2026, 6, 15, 20));
-    store.toggleExpanded("D");
+    store.dispatch({ type: "toggleExpanded", taskId: "D" });
     deps.time.advance(4 * HOUR);
     expect(shown()).toBe("B(b1✓) D+");
-    store.undo();
+    store.dispatch({ type: "undo" });
     expect(shown()).toBe("A✓(a1) B(b1✓) C✓ D+");
-    store.undo();
+    store.dispatch({ type: "undo" });
     expect(shown()).toBe(LIST);
     expect(store.getSnapshot().canUndo).toBe(false);
   });
 
   it("drops the redo branch like any change", () => {
     const { deps, store } = start("Mon Jun 15 2026", local(2026, 6, 15, 20));
-    store.toggleExpanded("D");
-    store.undo();
+    store.dispatch({ type: "toggleExpanded", taskId: "D" });
+    store.dispatch({ type: "undo" });
     deps.time.advance(4 * HOUR);
     expect(store.getSnapshot().canRedo).toBe(false);
   });
@@ -177,11 +177,11 @@ describe("midnight timer", () => {
 
   it("keeps a single timer when armed again, and stops when disposed", () => {
     const { deps, store } = start("Mon Jun 15 2026", local(2026, 6, 15, 20));
-    store.armMidnightTimer();
+    store.checkDailyClear();
     expect(deps.time.pendingDelays()).toEqual([4 * HOUR]);
     store.dispose();
     expect(deps.time.pendingDelays()).toEqual([]);
-    store.armMidnightTimer();
+    store.checkDailyClear();
     expect(deps.time.pendingDelays()).toEqual([]);
   });
 });

@@ -12,10 +12,10 @@ function started(list = "A B✓(b1) C+(c1,c2)") {
   const entries = () => {
     let n = 1;
     while (snap().canUndo) {
-      store.undo();
+      store.dispatch({ type: "undo" });
       n++;
     }
-    for (let i = 1; i < n; i++) store.redo();
+    for (let i = 1; i < n; i++) store.dispatch({ type: "redo" });
     return n;
   };
   const textOf = (id: string) => {
@@ -34,8 +34,8 @@ describe("new-task draft", () => {
     ["\u3000tea\u00a0", "tea"],
   ])("adds %j trimmed as %j at the end and empties the draft", (draft, text) => {
     const { store, snap } = started();
-    store.setNewTaskDraft(draft);
-    expect(store.addTask()).toBeNull();
+    store.dispatch({ type: "setNewTaskDraft", text: draft });
+    expect(store.dispatch({ type: "addTask" })).toBeNull();
     const last = snap().tasks[snap().tasks.length - 1]!;
     expect([last.text, last.completed, last.expanded, last.subtasks]).toEqual([text, false, false, []]);
     expect(last.id).toMatch(/^[0-9]+$/);
@@ -44,16 +44,16 @@ describe("new-task draft", () => {
 
   it("adds nothing for a draft of only white space and keeps it as typed", () => {
     const { store, snap } = started();
-    store.setNewTaskDraft(" \t ");
-    store.addTask();
+    store.dispatch({ type: "setNewTaskDraft", text: " \t " });
+    store.dispatch({ type: "addTask" });
     expect([snap().canUndo, snap().editing.newTaskDraft]).toEqual([false, " \t "]);
   });
 
   it("gives two tasks added in the same millisecond distinct ids", () => {
     const { store, snap } = started();
     for (const text of ["one", "two"]) {
-      store.setNewTaskDraft(text);
-      store.addTask();
+      store.dispatch({ type: "setNewTaskDraft", text: text });
+      store.dispatch({ type: "addTask" });
     }
     const ids = snap().tasks.map((t) => t.id);
     expect(new Set(ids).size).toBe(ids.length);
@@ -63,9 +63,9 @@ describe("new-task draft", () => {
 describe("subtask drafts", () => {
   it("adds the trimmed draft, empties only that draft and asks for focus in the subtask input after 0 ms", () => {
     const { store, snap } = started();
-    store.setSubtaskDraft("C", "  next  ");
-    store.setSubtaskDraft("A", "other");
-    expect(store.addSubtask("C")).toEqual({ target: { kind: "subtask-input", taskId: "C" }, delayMs: 0 });
+    store.dispatch({ type: "setSubtaskDraft", taskId: "C", text: "  next  " });
+    store.dispatch({ type: "setSubtaskDraft", taskId: "A", text: "other" });
+    expect(store.dispatch({ type: "addSubtask", taskId: "C" })).toEqual({ target: { kind: "subtask-input", taskId: "C" }, delayMs: 0 });
     expect(snap().tasks.find((t) => t.id === "C")!.subtasks.map((s) => s.text)).toEqual(["text c1", "text c2", "next"]);
     expect([snap().editing.subtaskDrafts.get("C"), snap().editing.subtaskDrafts.get("A")]).toEqual(["", "other"]);
   });
@@ -75,25 +75,25 @@ describe("subtask drafts", () => {
     ["a blank draft", "   "],
   ])("does nothing with %s", (_name, draft) => {
     const { store, snap } = started();
-    if (draft !== undefined) store.setSubtaskDraft("A", draft);
-    expect(store.addSubtask("A")).toBeNull();
+    if (draft !== undefined) store.dispatch({ type: "setSubtaskDraft", taskId: "A", text: draft });
+    expect(store.dispatch({ type: "addSubtask", taskId: "A" })).toBeNull();
     expect(snap().canUndo).toBe(false);
     expect(snap().editing.subtaskDrafts.get("A")).toBe(draft);
   });
 
   it("leaves a completed task completed when a subtask is added", () => {
     const { store, snap } = started();
-    store.setSubtaskDraft("B", "more");
-    store.addSubtask("B");
+    store.dispatch({ type: "setSubtaskDraft", taskId: "B", text: "more" });
+    store.dispatch({ type: "addSubtask", taskId: "B" });
     expect(showList(snap().tasks).split(" ")[1]).toMatch(/^B✓\(b1,\d+\)$/);
   });
 
   it("outlive collapsing and deleting the task, and are there again after undo", () => {
     const { store, snap } = started();
-    store.setSubtaskDraft("C", "half typed");
-    store.collapseAll();
-    store.deleteTask("C");
-    store.undo();
+    store.dispatch({ type: "setSubtaskDraft", taskId: "C", text: "half typed" });
+    store.dispatch({ type: "collapseAll" });
+    store.dispatch({ type: "deleteTask", taskId: "C" });
+    store.dispatch({ type: "undo" });
     expect(snap().editing.subtaskDrafts.get("C")).toBe("half typed");
   });
 });
@@ -111,10 +111,10 @@ describe("editing an item", () => {
 
   it.each(commits)("saves %s", (_name, itemId, taskId, typed, after, recorded, focused) => {
     const { store, snap, textOf } = started();
-    store.beginEdit(itemId, textOf(itemId)!);
+    store.dispatch({ type: "beginEdit", itemId: itemId });
     expect(snap().editing.editingId).toBe(itemId);
-    store.setEditText(typed);
-    const focus = store.commitEdit(itemId, taskId !== undefined, taskId);
+    store.dispatch({ type: "setEditText", text: typed });
+    const focus = store.dispatch({ type: "commitEdit", itemId: itemId, isSubtask: taskId !== undefined, taskId: taskId });
     expect(textOf(itemId)).toBe(after);
     expect(snap().canUndo).toBe(recorded);
     expect(focus).toEqual(focused ? { target: { kind: "row", itemId }, delayMs: 0 } : null);
@@ -123,88 +123,88 @@ describe("editing an item", () => {
 
   it("cancel keeps the text, records nothing, and the blur that follows saves nothing", () => {
     const { store, snap, textOf } = started();
-    store.beginEdit("A", "text A");
-    store.setEditText("discarded");
-    expect(store.cancelEdit("A")).toEqual({ target: { kind: "row", itemId: "A" }, delayMs: 0 });
-    expect(store.commitEdit("A", false)).toBeNull(); // the field closing loses focus
+    store.dispatch({ type: "beginEdit", itemId: "A" });
+    store.dispatch({ type: "setEditText", text: "discarded" });
+    expect(store.dispatch({ type: "cancelEdit", itemId: "A" })).toEqual({ target: { kind: "row", itemId: "A" }, delayMs: 0 });
+    expect(store.dispatch({ type: "commitEdit", itemId: "A", isSubtask: false })).toBeNull(); // the field closing loses focus
     expect([textOf("A"), snap().canUndo, snap().editing.cancelMark]).toEqual(["text A", false, false]);
   });
 
   it("after a cancel, the next edit saved with Enter is saved", () => {
     const { store, textOf } = started();
-    store.beginEdit("A", "text A");
-    store.cancelEdit("A");
-    store.beginEdit("A", "text A");
-    store.setEditText("second try");
-    store.commitEdit("A", false);
+    store.dispatch({ type: "beginEdit", itemId: "A" });
+    store.dispatch({ type: "cancelEdit", itemId: "A" });
+    store.dispatch({ type: "beginEdit", itemId: "A" });
+    store.dispatch({ type: "setEditText", text: "second try" });
+    store.dispatch({ type: "commitEdit", itemId: "A", isSubtask: false });
     expect(textOf("A")).toBe("second try");
   });
 
   it("a cancel mark left without a commit does not spoil the next edit", () => {
     const { store, textOf } = started();
-    store.beginEdit("c1", "text c1");
-    store.cancelEdit("c1"); // the field went away without a blur
-    store.beginEdit("A", "text A");
-    store.setEditText("saved");
-    store.commitEdit("A", false);
+    store.dispatch({ type: "beginEdit", itemId: "c1" });
+    store.dispatch({ type: "cancelEdit", itemId: "c1" }); // the field went away without a blur
+    store.dispatch({ type: "beginEdit", itemId: "A" });
+    store.dispatch({ type: "setEditText", text: "saved" });
+    store.dispatch({ type: "commitEdit", itemId: "A", isSubtask: false });
     expect(textOf("A")).toBe("saved");
   });
 
   it("Escape in the new-task input does not set the mark, so a later edit is saved", () => {
     const { store, textOf } = started();
     store.dispatch({ type: "escapeFromTextField" });
-    store.beginEdit("A", "text A");
-    store.setEditText("kept");
-    store.commitEdit("A", false);
+    store.dispatch({ type: "beginEdit", itemId: "A" });
+    store.dispatch({ type: "setEditText", text: "kept" });
+    store.dispatch({ type: "commitEdit", itemId: "A", isSubtask: false });
     expect(textOf("A")).toBe("kept");
   });
 
   it("Escape reaching the window while an edit is open closes it unsaved", () => {
     const { store, snap, textOf } = started();
-    store.beginEdit("A", "text A");
-    store.setEditText("lost");
+    store.dispatch({ type: "beginEdit", itemId: "A" });
+    store.dispatch({ type: "setEditText", text: "lost" });
     store.dispatch({ type: "escapeFromTextField" });
     expect(snap().editing.editingId).toBeNull();
-    store.commitEdit("A", false);
+    store.dispatch({ type: "commitEdit", itemId: "A", isSubtask: false });
     expect(textOf("A")).toBe("text A");
   });
 
   it("a late commit for an item that is no longer being edited never writes the edit text into it", () => {
     const { store, textOf } = started();
-    store.beginEdit("A", "text A");
-    store.setEditText("for A");
-    store.commitEdit("A", false);
-    store.beginEdit("c1", "text c1");
-    store.setEditText("for c1");
-    store.commitEdit("A", false); // a stray blur of A's old field
+    store.dispatch({ type: "beginEdit", itemId: "A" });
+    store.dispatch({ type: "setEditText", text: "for A" });
+    store.dispatch({ type: "commitEdit", itemId: "A", isSubtask: false });
+    store.dispatch({ type: "beginEdit", itemId: "c1" });
+    store.dispatch({ type: "setEditText", text: "for c1" });
+    store.dispatch({ type: "commitEdit", itemId: "A", isSubtask: false }); // a stray blur of A's old field
     expect([textOf("A"), textOf("c1")]).toEqual(["for A", "text c1"]);
   });
 
   it("saving an item deleted meanwhile changes nothing", () => {
     const { store, snap } = started();
-    store.beginEdit("b1", "text b1");
-    store.deleteTask("B");
-    store.setEditText("orphan");
+    store.dispatch({ type: "beginEdit", itemId: "b1" });
+    store.dispatch({ type: "deleteTask", taskId: "B" });
+    store.dispatch({ type: "setEditText", text: "orphan" });
     const before = snap().tasks;
-    store.commitEdit("b1", true, "B");
+    store.dispatch({ type: "commitEdit", itemId: "b1", isSubtask: true, taskId: "B" });
     expect(snap().tasks).toBe(before);
   });
 
   it("undo and redo leave drafts and an open edit as they are", () => {
     const { store, snap } = started();
-    store.toggleTask("A");
-    store.setNewTaskDraft("draft");
-    store.beginEdit("C", "text C");
-    store.setEditText("typing");
+    store.dispatch({ type: "toggleTask", taskId: "A" });
+    store.dispatch({ type: "setNewTaskDraft", text: "draft" });
+    store.dispatch({ type: "beginEdit", itemId: "C" });
+    store.dispatch({ type: "setEditText", text: "typing" });
     const editing = snap().editing;
-    store.undo();
-    store.redo();
+    store.dispatch({ type: "undo" });
+    store.dispatch({ type: "redo" });
     expect(snap().editing).toBe(editing);
   });
 
   it("a click on the row of the task being edited does not toggle its panel", () => {
     const { store, snap, entries } = started();
-    store.beginEdit("A", "text A");
+    store.dispatch({ type: "beginEdit", itemId: "A" });
     store.dispatch({ type: "clickTaskRow", taskId: "A" });
     expect(entries()).toBe(1);
     store.dispatch({ type: "clickTaskRow", taskId: "B" });

@@ -126,20 +126,20 @@ describe("storage writes follow the present list", () => {
   it("writes once per recorded change, undo and redo, and never otherwise", () => {
     const { deps, store } = started();
     const texts = () => deps.storage.writesOf(TODOS_KEY);
-    store.toggleExpanded("1");
+    store.dispatch({ type: "toggleExpanded", taskId: "1" });
     expect(texts()).toHaveLength(1);
     expect(texts()[0]).toContain('"expanded":true');
-    store.collapseAll();
-    store.collapseAll(); // nothing open any more: records nothing
-    store.moveTask("1", "up"); // top task: records nothing
+    store.dispatch({ type: "collapseAll" });
+    store.dispatch({ type: "collapseAll" }); // nothing open any more: records nothing
+    store.dispatch({ type: "moveTask", taskId: "1", direction: "up" }); // top task: records nothing
     expect(texts()).toHaveLength(2);
-    store.undo();
-    store.redo();
+    store.dispatch({ type: "undo" });
+    store.dispatch({ type: "redo" });
     expect(texts()).toHaveLength(4);
-    store.redo(); // at the last entry
-    store.setNewTaskDraft("typing is not a change");
-    store.beginEdit("1", "Morning Routine");
-    store.cancelEdit("1");
+    store.dispatch({ type: "redo" }); // at the last entry
+    store.dispatch({ type: "setNewTaskDraft", text: "typing is not a change" });
+    store.dispatch({ type: "beginEdit", itemId: "1" });
+    store.dispatch({ type: "cancelEdit", itemId: "1" });
     expect(texts()).toHaveLength(4);
     expect(texts()[3]).toBe(texts()[1]);
   });
@@ -149,16 +149,16 @@ describe("storage writes follow the present list", () => {
     const listener = vi.fn();
     const unsubscribe = store.subscribe(listener);
     const before = store.getSnapshot();
-    store.collapseAll();
+    store.dispatch({ type: "collapseAll" });
     expect(listener).not.toHaveBeenCalled();
     expect(store.getSnapshot()).toBe(before);
-    store.toggleTask("3");
+    store.dispatch({ type: "toggleTask", taskId: "3" });
     expect(listener).toHaveBeenCalledTimes(1);
     const after = store.getSnapshot();
     expect([after.canUndo, after.canRedo]).toEqual([true, false]);
     expect(after.tasks.map((t) => t.id)).toEqual(["1", "2", "3"]);
     unsubscribe();
-    store.undo();
+    store.dispatch({ type: "undo" });
     expect(listener).toHaveBeenCalledTimes(1);
   });
 });

@@ -16,6 +16,8 @@ export interface EditHistory {
   readonly canRedo: boolean;
   /** Number of entries (for inspection and benchmarks). */
   readonly size: number;
+  /** Every entry, oldest first, and the index of the present one (for inspection in tests). */
+  entries(): { readonly entries: readonly TaskList[]; readonly position: number };
   /** Records the candidate unless its text equals the present one; true when recorded. */
   setTaskList(next: ListUpdate): boolean;
   /** Steps back one entry; true when the present list was replaced. */
@@ -59,6 +61,9 @@ export function createEditHistory(
     },
     get size() {
       return entries.length;
+    },
+    entries() {
+      return { entries: [...entries], position };
     },
     setTaskList(next) {
       const present = entries[position]!;

@@ -1,6 +1,7 @@
 // The task engine's public surface: the document's records and JSON text, the
-// pure list builders, the edit history, storage and the daily clear, keyboard
-// and focus rules, and the store that ties them together for the view.
+// pure list builders, the action table, the edit history, storage and the daily
+// clear, keyboard and focus rules, and the store that ties them together for
+// the view.
 //
 // Usage from the view:
 //   const store = createTaskStore({ storage: window.localStorage, clock: Date,
@@ -12,8 +13,10 @@
 //   // on a key: const outcome = taskRowKey(event.key, event, { taskId, isBeingEdited });
 //   //   if (outcome.preventDefault) event.preventDefault(); ... blurField ...;
 //   //   const focus = outcome.action && store.dispatch(outcome.action); run focus request.
+//   // What an action does: actionHandlers[action.type] in actions.ts.
 
 export type {
+  ActionOf,
   Clock,
   Direction,
   EditingState,
@@ -21,6 +24,7 @@ export type {
   EngineConsole,
   EngineDeps,
   EngineSnapshot,
+  EngineState,
   FocusRequest,
   FocusTarget,
   KeyModifiers,
@@ -32,6 +36,7 @@ export type {
   TimerHandle,
   Timers,
   ViewPreferences,
+  ViewState,
 } from "./types";
 
 export {
@@ -61,7 +66,15 @@ export {
   loadViewPreferences,
   SafeStorage,
 } from "./storage";
-export { decideDailyClear, formatDateString, msUntilNextMidnight } from "./dailyClear";
+export { actionHandlers, runAction, type ActionEnv, type ActionOutcome } from "./actions";
+export {
+  createDailyClear,
+  decideDailyClear,
+  formatDateString,
+  msUntilNextMidnight,
+  type DailyClear,
+  type DailyClearDeps,
+} from "./dailyClear";
 export {
   NEW_TASK_INPUT_ID,
   SUBTASK_INPUT_ID_PREFIX,

@@ -2,6 +2,7 @@ import { describe, expect, it } from "vitest";
 import { encodeTaskList, seedTaskList } from "./model";
 import { showList } from "./listNotation";
 import { createTaskStore } from "./store";
+import type { EngineAction } from "./types";
 import {
   HIDE_HINT_KEY,
   LAST_CLEARED_KEY,
@@ -104,7 +105,7 @@ describe("start-up", () => {
     deps.storage.failWrite = (key) => (key.startsWith(UNREADABLE_PREFIX) ? quotaError() : null);
     const store = createTaskStore(deps);
     store.persistStartupState();
-    store.toggleTask("1");
+    store.dispatch({ type: "toggleTask", taskId: "1" });
     expect(deps.storage.values.get(TODOS_KEY)).toBe("not json");
     expect(store.getSnapshot().canUndo).toBe(true);
   });
@@ -114,7 +115,7 @@ describe("start-up", () => {
     deps.storage.getItem = () => "taken"; // every key seems to hold something, the list too
     const store = createTaskStore(deps);
     store.persistStartupState();
-    store.toggleTask("1");
+    store.dispatch({ type: "toggleTask", taskId: "1" });
     expect(deps.storage.writesOf(TODOS_KEY)).toEqual([]);
     expect(encodeTaskList(store.getSnapshot().tasks)).not.toBe(SEED_TEXT);
   });
@@ -152,9 +153,9 @@ describe("view preferences", () => {
 
   it("stores a chosen theme, mode and a dismissed hint for the next start", () => {
     const first = start();
-    first.store.setThemeId("lavender");
-    first.store.setDarkMode(false);
-    first.store.dismissHint();
+    first.store.dispatch({ type: "setThemeId", themeId: "lavender" });
+    first.store.dispatch({ type: "setDarkMode", darkMode: false });
+    first.store.dispatch({ type: "dismissHint" });
     const again = start(Object.fromEntries(first.values));
     expect(again.store.getSnapshot().preferences).toEqual({ themeId: "lavender", darkMode: false, hintVisible: false });
   });
@@ -165,30 +166,30 @@ describe("a failing storage write", () => {
     const { store, deps } = start();
     let full = true;
     deps.storage.failWrite = (key) => (full && key === TODOS_KEY ? quotaError() : null);
-    store.toggleExpanded("1");
-    store.toggleExpanded("2");
+    store.dispatch({ type: "toggleExpanded", taskId: "1" });
+    store.dispatch({ type: "toggleExpanded", taskId: "2" });
     expect(deps.console.warnings).toHaveLength(1);
     expect(showList(store.getSnapshot().tasks)).toBe("1+(1-1✓,1-2,1-3) 2+(2-1,2-2) 3");
     expect(deps.storage.values.get(TODOS_KEY)).toBe(SEED_TEXT);
 
     full = false;
-    store.toggleExpanded("3");
+    store.dispatch({ type: "toggleExpanded", taskId: "3" });
     expect(deps.storage.values.get(TODOS_KEY)).toBe(encodeTaskList(store.getSnapshot().tasks));
 
     full = true;
-    store.undo();
+    store.dispatch({ type: "undo" });
     expect(deps.console.warnings).toHaveLength(2); // a new failure after a success warns again
   });
 
-  it.each([
-    ["theme", (s: ReturnType<typeof createTaskStore>) => s.setThemeId("emerald")],
-    ["mode", (s: ReturnType<typeof createTaskStore>) => s.setDarkMode(false)],
-    ["hint", (s: ReturnType<typeof createTaskStore>) => s.dismissHint()],
-  ])("of the %s still changes it for this run", (_name, change) => {
+  it.each<[string, EngineAction]>([
+    ["theme", { type: "setThemeId", themeId: "emerald" }],
+    ["mode", { type: "setDarkMode", darkMode: false }],
+    ["hint", { type: "dismissHint" }],
+  ])("of the %s still changes it for this run", (_name, action) => {
     const { store, deps } = start();
     deps.storage.failWrite = () => quotaError();
     const before = store.getSnapshot().preferences;
-    change(store);
+    store.dispatch(action);
     expect(store.getSnapshot().preferences).not.toEqual(before);
     expect(deps.console.warnings).toHaveLength(1);
   });

@@ -47,18 +47,25 @@ export interface ViewPreferences {
   readonly hintVisible: boolean;
 }
 
-/** What the view renders from; a new object exactly when something in it changed. */
-export interface EngineSnapshot {
+/** The engine's state apart from the edit history: the present list and the view state around it. */
+export interface EngineState {
   /** The present list of the edit history. */
   readonly tasks: TaskList;
-  readonly canUndo: boolean;
-  readonly canRedo: boolean;
   readonly editing: EditingState;
   readonly preferences: ViewPreferences;
   /** Whether the shortcuts dialog is shown. */
   readonly shortcutsDialogOpen: boolean;
   /** Task whose row (or a control inside it) holds keyboard focus; drives the card highlight. */
   readonly focusedTaskId: string | null;
+}
+
+/** The view state: everything of EngineState that is not the document. */
+export type ViewState = Omit<EngineState, "tasks">;
+
+/** What the view renders from; a new object exactly when something in it changed. */
+export interface EngineSnapshot extends EngineState {
+  readonly canUndo: boolean;
+  readonly canRedo: boolean;
 }
 
 /**
@@ -130,7 +137,29 @@ export type EngineAction =
   /** Escape in a subtask input: focus its task's row at once. */
   | { readonly type: "focusTaskRow"; readonly taskId: string }
   /** Escape reaching the window from a text field: close any open edit, marking it cancelled. */
-  | { readonly type: "escapeFromTextField" };
+  | { readonly type: "escapeFromTextField" }
+  /** One drag swap: the dragged task changes places with the neighbour it passed. */
+  | { readonly type: "reorderTasks"; readonly draggedId: string; readonly neighbourId: string }
+  /** Removes every completed task (the daily clear). */
+  | { readonly type: "clearCompletedTasks" }
+  /** Typing in the new-task input. */
+  | { readonly type: "setNewTaskDraft"; readonly text: string }
+  /** Typing in a task's subtask input. */
+  | { readonly type: "setSubtaskDraft"; readonly taskId: string; readonly text: string }
+  /** Typing in the open edit field. */
+  | { readonly type: "setEditText"; readonly text: string }
+  /** The task whose row (or a control in it) now holds keyboard focus, or null. */
+  | { readonly type: "setFocusedTaskId"; readonly taskId: string | null }
+  | { readonly type: "setShortcutsDialogOpen"; readonly open: boolean }
+  /** Sets the theme id and stores it under "app-theme". */
+  | { readonly type: "setThemeId"; readonly themeId: string }
+  /** Sets the mode and stores it under "theme-mode". */
+  | { readonly type: "setDarkMode"; readonly darkMode: boolean }
+  /** Hides the shortcuts hint for good: stores "true" under "hideShortcutsHint". */
+  | { readonly type: "dismissHint" };
+
+/** The one action of the given type. */
+export type ActionOf<T extends EngineAction["type"]> = Extract<EngineAction, { readonly type: T }>;
 
 /** The keyboard modifiers a key table consults. */
 export interface KeyModifiers {

@@ -54,12 +54,12 @@ function PageView() {
       </m.div>
       <AnimatePresence>
         {snapshot.preferences.hintVisible && (
-          <ShortcutsHint key="hint" onDismiss={() => controller.dismissHint()} />
+          <ShortcutsHint key="hint" onDismiss={() => controller.dispatch({ type: "dismissHint" })} />
         )}
       </AnimatePresence>
       <AnimatePresence>
         {snapshot.shortcutsDialogOpen && (
-          <ShortcutsDialog key="dialog" onClose={() => controller.closeShortcutsDialog()} />
+          <ShortcutsDialog key="dialog" onClose={() => controller.dispatch({ type: "setShortcutsDialogOpen", open: false })} />
         )}
       </AnimatePresence>
     </div>

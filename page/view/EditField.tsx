@@ -1,6 +1,7 @@
 // The single-line field that replaces an item's text while it is edited. It
 // takes focus when shown; Enter saves, Escape cancels, losing focus saves.
 import { useController } from "./controller";
+import { handleKeyOutcome } from "./keyOutcome";
 import { editFieldKey } from "../engine";
 
 interface EditFieldProps {
@@ -19,9 +20,9 @@ export function EditField({ itemId, text, taskId, small = false }: EditFieldProp
       type="text"
       autoFocus
       value={text}
-      onChange={(event) => controller.setEditText(event.target.value)}
+      onChange={(event) => controller.dispatch({ type: "setEditText", text: event.target.value })}
       onKeyDown={(event) =>
-        controller.handleKeyOutcome(event, editFieldKey(event.key, event, { itemId, isSubtask, taskId }))
+        handleKeyOutcome(controller, event, editFieldKey(event.key, event, { itemId, isSubtask, taskId }))
       }
       onBlur={() => controller.dispatch({ type: "commitEdit", itemId, isSubtask, taskId })}
       onClick={(event) => event.stopPropagation()}

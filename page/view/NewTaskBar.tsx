@@ -2,6 +2,7 @@
 // its plus icon and add button.
 import { NEW_TASK_INPUT_ID, newTaskInputKey, trimText } from "../engine";
 import { useController } from "./controller";
+import { handleKeyOutcome } from "./keyOutcome";
 import { ChevronRight, Plus } from "./icons";
 
 export function NewTaskBar({ draft }: { readonly draft: string }) {
@@ -27,8 +28,8 @@ export function NewTaskBar({ draft }: { readonly draft: string }) {
           type="text"
           value={draft}
           placeholder="What needs to be done?"
-          onChange={(event) => controller.setNewTaskDraft(event.target.value)}
-          onKeyDown={(event) => controller.handleKeyOutcome(event, newTaskInputKey(event.key, event))}
+          onChange={(event) => controller.dispatch({ type: "setNewTaskDraft", text: event.target.value })}
+          onKeyDown={(event) => handleKeyOutcome(controller, event, newTaskInputKey(event.key, event))}
           className={
             "w-full rounded-[18px] border border-black/8 bg-white/46 py-3 pr-11 pl-10 text-sm text-black outline-none " +
             "transition-all duration-150 placeholder:text-black/45 focus:border-black/14 focus:bg-white/62 " +

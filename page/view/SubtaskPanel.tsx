@@ -3,9 +3,10 @@
 import { AnimatePresence, m } from "motion/react";
 import { SUBTASK_INPUT_ID_PREFIX, subtaskInputKey, type Task } from "../engine";
 import { useController } from "./controller";
+import { handleKeyOutcome } from "./keyOutcome";
 import { subtaskPanelMotion } from "./elementMotion";
 import { ListTree } from "./icons";
-import { subtaskInputRegistry, useRegistration } from "./registry";
+import { useRegistration } from "./registry";
 import { SubtaskRow } from "./SubtaskRow";
 
 interface SubtaskPanelProps {
@@ -20,7 +21,7 @@ export function SubtaskPanel({ task, draft, editingId, editText }: SubtaskPanelP
   const controller = useController();
   const taskId = task.id;
   const inputId = SUBTASK_INPUT_ID_PREFIX + taskId;
-  const inputRef = useRegistration(subtaskInputRegistry, taskId);
+  const inputRef = useRegistration(controller.subtaskInputs, taskId);
   return (
     <m.div {...subtaskPanelMotion} className="overflow-hidden">
       <div className="ml-8 border-t border-black/6 px-3 pt-1 pb-3 dark:border-white/8">
@@ -55,8 +56,8 @@ export function SubtaskPanel({ task, draft, editingId, editText }: SubtaskPanelP
             type="text"
             value={draft}
             placeholder="Add a subtask..."
-            onChange={(event) => controller.setSubtaskDraft(taskId, event.target.value)}
-            onKeyDown={(event) => controller.handleKeyOutcome(event, subtaskInputKey(event.key, event, { taskId }))}
+            onChange={(event) => controller.dispatch({ type: "setSubtaskDraft", taskId, text: event.target.value })}
+            onKeyDown={(event) => handleKeyOutcome(controller, event, subtaskInputKey(event.key, event, { taskId }))}
             className={
               "min-w-0 flex-1 bg-transparent text-xs text-black/80 outline-none placeholder:text-black/40 " +
               "dark:text-white/80 dark:placeholder:text-white/20"

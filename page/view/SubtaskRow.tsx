@@ -5,9 +5,10 @@ import { m } from "motion/react";
 import { subtaskRowKey, type Subtask } from "../engine";
 import { CheckButton } from "./CheckButton";
 import { useController } from "./controller";
+import { handleKeyOutcome } from "./keyOutcome";
 import { EditField } from "./EditField";
 import { subtaskRowMotion } from "./elementMotion";
-import { rowRegistry, useRegistration } from "./registry";
+import { useRegistration } from "./registry";
 import { TextBlock } from "./TextBlock";
 
 /** "Subtask: Review PRs. Active." */
@@ -26,7 +27,7 @@ export function SubtaskRow({ taskId, subtask, editText }: SubtaskRowProps) {
   const controller = useController();
   const subtaskId = subtask.id;
   const isBeingEdited = editText !== null;
-  const rowRef = useRegistration(rowRegistry, subtaskId);
+  const rowRef = useRegistration(controller.rows, subtaskId);
   return (
     <m.div
       ref={rowRef}
@@ -38,7 +39,7 @@ export function SubtaskRow({ taskId, subtask, editText }: SubtaskRowProps) {
       exit={subtaskRowMotion.exit}
       transition={subtaskRowMotion.transition}
       onKeyDown={(event) =>
-        controller.handleKeyOutcome(
+        handleKeyOutcome(controller,
           event,
           subtaskRowKey(event.key, event, {
             taskId,

@@ -27,7 +27,9 @@ export function TaskList({ tasks, editing, focusedTaskId }: TaskListProps) {
   const listRef = useRef<HTMLUListElement>(null);
   const taskIds = useMemo(() => tasks.map((task) => task.id), [tasks]);
   // Each drag swap exchanges the dragged card with the neighbour it passed.
-  const drag = useCardDrag(listRef, taskIds, controller.reorderTasks);
+  const drag = useCardDrag(listRef, taskIds, (draggedId, neighbourId) =>
+    controller.dispatch({ type: "reorderTasks", draggedId, neighbourId }),
+  );
   // The card holding keyboard focus stays drawn wherever the page scrolls.
   const [focusCardId, setFocusCardId] = useState<string | null>(null);
   const cardWindow = useCardWindow(listRef, tasks, [focusCardId, drag.heldId]);

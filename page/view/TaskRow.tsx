@@ -6,10 +6,11 @@ import { m } from "motion/react";
 import { taskRowKey, type Task } from "../engine";
 import { CheckButton } from "./CheckButton";
 import { useController } from "./controller";
+import { handleKeyOutcome } from "./keyOutcome";
 import { EditField } from "./EditField";
 import { chevronMotion } from "./elementMotion";
 import { ChevronRight, GripVertical } from "./icons";
-import { rowRegistry, useRegistration } from "./registry";
+import { useRegistration } from "./registry";
 import { TextBlock } from "./TextBlock";
 
 /** "Task: Evening Walk. Active. 0 subtasks." */
@@ -32,7 +33,7 @@ export function TaskRow({ task, focused, editText, onGripPointerDown }: TaskRowP
   // Pressing on the row takes focus from the open edit field, which closes the
   // edit before the click arrives; the click still belongs to the edited task.
   const pressedWhileEditing = useRef(false);
-  const rowRef = useRegistration(rowRegistry, taskId);
+  const rowRef = useRegistration(controller.rows, taskId);
   return (
     <div
       ref={rowRef}
@@ -41,7 +42,7 @@ export function TaskRow({ task, focused, editText, onGripPointerDown }: TaskRowP
       aria-pressed={focused}
       aria-label={taskRowLabel(task)}
       onKeyDown={(event) =>
-        controller.handleKeyOutcome(
+        handleKeyOutcome(controller,
           event,
           taskRowKey(event.key, event, {
             taskId,
@@ -50,8 +51,8 @@ export function TaskRow({ task, focused, editText, onGripPointerDown }: TaskRowP
           }),
         )
       }
-      onFocus={() => controller.setFocusedTaskId(taskId)}
-      onBlur={() => controller.setFocusedTaskId(null)}
+      onFocus={() => controller.dispatch({ type: "setFocusedTaskId", taskId })}
+      onBlur={() => controller.dispatch({ type: "setFocusedTaskId", taskId: null })}
       onPointerDown={() => {
         pressedWhileEditing.current = isBeingEdited;
       }}

@@ -5,6 +5,7 @@ import { AnimatePresence } from "motion/react";
 import { useController, useSnapshot } from "./controller";
 import { ChevronsUp, Keyboard, Moon, Palette, Redo2, Sun, Undo2 } from "./icons";
 import { ThemeMenu } from "./ThemeMenu";
+import { applyMode, applyTheme } from "./themes";
 import { toolbarButtonClass } from "./toolbarButton";
 
 export function Toolbar() {
@@ -50,7 +51,7 @@ export function Toolbar() {
       <button
         type="button"
         aria-label="Keyboard shortcuts"
-        onClick={() => controller.openShortcutsDialog()}
+        onClick={() => controller.dispatch({ type: "setShortcutsDialogOpen", open: true })}
         className={toolbarButtonClass}
       >
         <Keyboard size={16} />
@@ -79,7 +80,7 @@ export function Toolbar() {
               key="theme-menu"
               currentThemeId={themeId}
               onChoose={(id) => {
-                controller.chooseTheme(id);
+                applyTheme(id, (themeId) => controller.dispatch({ type: "setThemeId", themeId }));
                 setMenuOpen(false);
               }}
               onClose={() => setMenuOpen(false)}
@@ -90,7 +91,11 @@ export function Toolbar() {
       <button
         type="button"
         aria-label="Toggle theme"
-        onClick={() => controller.toggleMode()}
+        onClick={() =>
+          applyMode(!controller.store.getSnapshot().preferences.darkMode, (darkMode) =>
+            controller.dispatch({ type: "setDarkMode", darkMode }),
+          )
+        }
         className={toolbarButtonClass}
       >
         {darkMode ? <Sun size={16} /> : <Moon size={16} />}

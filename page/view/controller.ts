@@ -1,59 +1,26 @@
-// The view's one handle on the engine: reads snapshots, sends actions and
-// carries out the focus moves they ask for. Components reach it through
-// ViewContext; it never changes for the life of the page, so memoized cards
-// are not redrawn because of it.
+// The view's one handle on the engine: `dispatch` sends an action to the store
+// and carries out the focus move it asks for, through the registries of the
+// rows and inputs drawn now. Components reach it through ViewContext; it never
+// changes for the life of the page, so memoized cards are not redrawn because
+// of it.
 import { createContext, useContext, useSyncExternalStore } from "react";
-import type { EngineAction, EngineSnapshot, KeyOutcome, TaskStore } from "../engine";
+import type { EngineAction, EngineSnapshot, TaskStore } from "../engine";
 import { createFocusRunner } from "./focus";
-import { applyMode, applyTheme } from "./themes";
+import { createRegistries, type ViewRegistries } from "./registry";
 
-export interface ViewController {
+export interface ViewController extends ViewRegistries {
   readonly store: TaskStore;
-  /** Runs an action and the focus moves it asks for. */
+  /** Runs an action and the focus move it asks for. */
   dispatch(action: EngineAction): void;
-  /** Applies a key table's answer to the event: default, propagation, blur, action. */
-  handleKeyOutcome(event: KeyEventLike, outcome: KeyOutcome): void;
-  setNewTaskDraft(text: string): void;
-  setSubtaskDraft(taskId: string, text: string): void;
-  setEditText(text: string): void;
-  setFocusedTaskId(taskId: string | null): void;
-  openShortcutsDialog(): void;
-  closeShortcutsDialog(): void;
-  dismissHint(): void;
-  chooseTheme(themeId: string): void;
-  toggleMode(): void;
-  reorderTasks(draggedId: string, neighbourId: string): void;
-}
-
-/** The parts of a DOM or React keyboard event that a key outcome acts on. */
-export interface KeyEventLike {
-  readonly target: EventTarget | null;
-  preventDefault(): void;
-  stopPropagation(): void;
 }
 
 export function createViewController(store: TaskStore): ViewController {
-  const runFocusRequest = createFocusRunner();
-  const dispatch = (action: EngineAction) => runFocusRequest(store.dispatch(action));
+  const registries = createRegistries();
+  const runFocusRequest = createFocusRunner(registries);
   return {
+    ...registries,
     store,
-    dispatch,
-    handleKeyOutcome(event, outcome) {
-      if (outcome.preventDefault) event.preventDefault();
-      if (outcome.stopPropagation) event.stopPropagation();
-      if (outcome.blurField && event.target instanceof HTMLElement) event.target.blur();
-      if (outcome.action) dispatch(outcome.action);
-    },
-    setNewTaskDraft: (text) => store.setNewTaskDraft(text),
-    setSubtaskDraft: (taskId, text) => store.setSubtaskDraft(taskId, text),
-    setEditText: (text) => store.setEditText(text),
-    setFocusedTaskId: (taskId) => store.setFocusedTaskId(taskId),
-    openShortcutsDialog: () => store.setShortcutsDialogOpen(true),
-    closeShortcutsDialog: () => store.setShortcutsDialogOpen(false),
-    dismissHint: () => store.dismissHint(),
-    chooseTheme: (themeId) => applyTheme(themeId, (id) => store.setThemeId(id)),
-    toggleMode: () => applyMode(!store.getSnapshot().preferences.darkMode, (dark) => store.setDarkMode(dark)),
-    reorderTasks: (draggedId, neighbourId) => store.reorderTasks(draggedId, neighbourId),
+    dispatch: (action) => runFocusRequest(store.dispatch(action)),
   };
 }
 

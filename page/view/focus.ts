@@ -2,14 +2,14 @@
 // timer, looking the target up only when the timer fires so that it reaches
 // the row or input drawn by then and does nothing if it is gone.
 import { NEW_TASK_INPUT_ID, type FocusRequest, type FocusTarget } from "../engine";
-import { cardReveal, rowRegistry, subtaskInputRegistry } from "./registry";
+import type { ViewRegistries } from "./registry";
 
-function findTarget(target: FocusTarget): HTMLElement | null {
+function findTarget(registries: ViewRegistries, target: FocusTarget): HTMLElement | null {
   switch (target.kind) {
     case "row":
-      return rowRegistry.get(target.itemId) ?? null;
+      return registries.rows.get(target.itemId) ?? null;
     case "subtask-input":
-      return subtaskInputRegistry.get(target.taskId) ?? null;
+      return registries.subtaskInputs.get(target.taskId) ?? null;
     case "new-task-input":
       return document.getElementById(NEW_TASK_INPUT_ID);
   }
@@ -32,16 +32,17 @@ function cardItemOf(target: FocusTarget): string | null {
  * visible area) is drawn first; `stillWanted` says whether no later request
  * has taken over by then.
  */
-function focusTarget(target: FocusTarget, stillWanted: () => boolean): void {
-  const element = findTarget(target);
+function focusTarget(registries: ViewRegistries, target: FocusTarget, stillWanted: () => boolean): void {
+  const element = findTarget(registries, target);
   if (element && element.isConnected) {
     element.focus();
     return;
   }
   const itemId = cardItemOf(target);
-  if (itemId === null || !cardReveal.current) return;
-  cardReveal.current(itemId, () => {
-    const drawn = findTarget(target);
+  const reveal = registries.cardReveal.current;
+  if (itemId === null || !reveal) return;
+  reveal(itemId, () => {
+    const drawn = findTarget(registries, target);
     if (drawn && drawn.isConnected && stillWanted()) drawn.focus();
   });
 }
@@ -52,7 +53,7 @@ function focusTarget(target: FocusTarget, stillWanted: () => boolean): void {
  * (Enter in a subtask input, then Escape before the input's 0 ms move has
  * fired, leaves focus on the task row).
  */
-export function createFocusRunner(): (request: FocusRequest | null) => void {
+export function createFocusRunner(registries: ViewRegistries): (request: FocusRequest | null) => void {
   let waiting: number | undefined;
   let latest = 0;
   return (request) => {
@@ -62,12 +63,12 @@ export function createFocusRunner(): (request: FocusRequest | null) => void {
     const mine = ++latest;
     const stillWanted = () => mine === latest;
     if (request.delayMs === null) {
-      focusTarget(request.target, stillWanted);
+      focusTarget(registries, request.target, stillWanted);
       return;
     }
     waiting = window.setTimeout(() => {
       waiting = undefined;
-      focusTarget(request.target, stillWanted);
+      focusTarget(registries, request.target, stillWanted);
     }, request.delayMs);
   };
 }

@@ -1,12 +1,23 @@
 // Where the focusable rows and the subtask inputs on screen are found by id,
-// so that keys and delayed focus moves reach what is drawn at that moment.
+// so that keys and delayed focus moves reach what is drawn at that moment. The
+// controller owns one set of registries for the life of the page.
 import { useCallback } from "react";
 
-/** Rows of tasks and subtasks together, by item id. */
-export const rowRegistry = new Map<string, HTMLElement>();
+export interface ViewRegistries {
+  /** Rows of tasks and subtasks together, by item id. */
+  readonly rows: Map<string, HTMLElement>;
+  /** Subtask inputs of the open subtask panels, by task id. */
+  readonly subtaskInputs: Map<string, HTMLInputElement>;
+  /**
+   * Draws the card holding a row (task or subtask id) that is not drawn now,
+   * then calls `then`. Set by the card list while it is mounted.
+   */
+  readonly cardReveal: { current: ((itemId: string, then: () => void) => void) | null };
+}
 
-/** Subtask inputs of the open subtask panels, by task id. */
-export const subtaskInputRegistry = new Map<string, HTMLInputElement>();
+export function createRegistries(): ViewRegistries {
+  return { rows: new Map(), subtaskInputs: new Map(), cardReveal: { current: null } };
+}
 
 /**
  * A ref callback that keeps `registry[key]` pointing at the element while it
@@ -25,9 +36,3 @@ export function useRegistration<E extends HTMLElement>(registry: Map<string, E>,
     [registry, key],
   );
 }
-
-/**
- * Draws the card holding a row (task or subtask id) that is not drawn now,
- * then calls `then`. Set by the card list while it is mounted.
- */
-export const cardReveal: { current: ((itemId: string, then: () => void) => void) | null } = { current: null };

@@ -5,7 +5,7 @@ import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, typ
 import { listOps, type Task, type TaskList } from "../engine";
 import { CARD_ID_ATTRIBUTE } from "./drag/useCardDrag";
 import { nextSpan, planCardWindow, type CardWindowPlan, type Span } from "./cardWindow";
-import { cardReveal } from "./registry";
+import { useController } from "./controller";
 
 /** The list's own space above its first card, px. */
 const LIST_PADDING_TOP = 12;
@@ -62,6 +62,7 @@ export function useCardWindow(
   tasks: TaskList,
   pinnedIds: readonly (string | null)[],
 ): CardWindow {
+  const { cardReveal } = useController();
   const measures = useRef(new Map<string, Measure>()).current;
   const [measured, setMeasured] = useState(0);
   // The first drawing holds about the visible cards alone (the list begins
@@ -218,7 +219,7 @@ export function useCardWindow(
     return () => {
       cardReveal.current = null;
     };
-  }, []);
+  }, [cardReveal]);
   useLayoutEffect(() => {
     if (!revealed) return;
     setRevealed(null);

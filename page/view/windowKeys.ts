@@ -2,6 +2,7 @@
 // Keys reach it last, after the focused text field and the row around it.
 import { windowKey } from "../engine";
 import type { ViewController } from "./controller";
+import { handleKeyOutcome } from "./keyOutcome";
 
 function isTextField(target: EventTarget | null): boolean {
   return target instanceof HTMLInputElement || target instanceof HTMLTextAreaElement;
@@ -10,7 +11,7 @@ function isTextField(target: EventTarget | null): boolean {
 /** Installs the handler; returns its removal. */
 export function installWindowKeyHandler(controller: ViewController): () => void {
   const onKeyDown = (event: KeyboardEvent) =>
-    controller.handleKeyOutcome(event, windowKey(event.key, event, { fromTextField: isTextField(event.target) }));
+    handleKeyOutcome(controller, event, windowKey(event.key, event, { fromTextField: isTextField(event.target) }));
   window.addEventListener("keydown", onKeyDown);
   return () => window.removeEventListener("keydown", onKeyDown);
 }
