@@ -118,7 +118,8 @@ describe("JSON text", () => {
       else expected = ch;
       if (inner !== expected) throw new Error(`U+${cp.toString(16)} written as ${JSON.stringify(inner)}`);
     }
-  });
+    // 65,536 encodings: well under a second alone, many seconds on a loaded machine.
+  }, 60_000);
 
   it.each([
     ["the same list", "A B(b1)", null],

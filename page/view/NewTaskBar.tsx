@@ -2,8 +2,8 @@
 // its plus icon and add button.
 import { NEW_TASK_INPUT_ID, newTaskInputKey, trimText } from "../engine";
 import { useController } from "./controller";
-import { handleKeyOutcome } from "./keyOutcome";
 import { ChevronRight, Plus } from "./icons";
+import { handleKeyOutcome } from "./keyOutcome";
 
 export function NewTaskBar({ draft }: { readonly draft: string }) {
   const controller = useController();

@@ -3,9 +3,9 @@
 import { AnimatePresence, m } from "motion/react";
 import { SUBTASK_INPUT_ID_PREFIX, subtaskInputKey, type Task } from "../engine";
 import { useController } from "./controller";
-import { handleKeyOutcome } from "./keyOutcome";
 import { subtaskPanelMotion } from "./elementMotion";
 import { ListTree } from "./icons";
+import { handleKeyOutcome } from "./keyOutcome";
 import { useRegistration } from "./registry";
 import { SubtaskRow } from "./SubtaskRow";
 

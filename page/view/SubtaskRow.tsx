@@ -5,9 +5,9 @@ import { m } from "motion/react";
 import { subtaskRowKey, type Subtask } from "../engine";
 import { CheckButton } from "./CheckButton";
 import { useController } from "./controller";
-import { handleKeyOutcome } from "./keyOutcome";
 import { EditField } from "./EditField";
 import { subtaskRowMotion } from "./elementMotion";
+import { handleKeyOutcome } from "./keyOutcome";
 import { useRegistration } from "./registry";
 import { TextBlock } from "./TextBlock";
 
@@ -39,7 +39,8 @@ export function SubtaskRow({ taskId, subtask, editText }: SubtaskRowProps) {
       exit={subtaskRowMotion.exit}
       transition={subtaskRowMotion.transition}
       onKeyDown={(event) =>
-        handleKeyOutcome(controller,
+        handleKeyOutcome(
+          controller,
           event,
           subtaskRowKey(event.key, event, {
             taskId,

@@ -6,10 +6,10 @@ import { m } from "motion/react";
 import { taskRowKey, type Task } from "../engine";
 import { CheckButton } from "./CheckButton";
 import { useController } from "./controller";
-import { handleKeyOutcome } from "./keyOutcome";
 import { EditField } from "./EditField";
 import { chevronMotion } from "./elementMotion";
 import { ChevronRight, GripVertical } from "./icons";
+import { handleKeyOutcome } from "./keyOutcome";
 import { useRegistration } from "./registry";
 import { TextBlock } from "./TextBlock";
 
@@ -42,7 +42,8 @@ export function TaskRow({ task, focused, editText, onGripPointerDown }: TaskRowP
       aria-pressed={focused}
       aria-label={taskRowLabel(task)}
       onKeyDown={(event) =>
-        handleKeyOutcome(controller,
+        handleKeyOutcome(
+          controller,
           event,
           taskRowKey(event.key, event, {
             taskId,
