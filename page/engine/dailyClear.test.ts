@@ -10,6 +10,7 @@ import { testDeps } from "./testDoubles";
 useNewYorkTime();
 
 const HOUR = 60 * 60 * 1000;
+const MINUTE = 60 * 1000;
 /** Local (New York) time as milliseconds since the epoch. */
 const local = (y: number, m: number, d: number, h = 0, min = 0, s = 0, ms = 0) =>
   new Date(y, m - 1, d, h, min, s, ms).getTime();
@@ -108,9 +109,9 @@ describe("clear at start", () => {
     expect(store.getSnapshot().canUndo).toBe(false);
   });
 
-  it("arms the midnight timer for the rest of the day", () => {
+  it("arms the midnight timer for the rest of the day, and the check once a minute", () => {
     const { deps } = start("Mon Jun 15 2026", noon);
-    expect(deps.time.pendingDelays()).toEqual([12 * HOUR]);
+    expect(deps.time.pendingDelays()).toEqual([12 * HOUR, MINUTE]);
   });
 });
 
@@ -125,17 +126,17 @@ describe("midnight timer", () => {
     expect(deps.time.time).toBe(local(2026, 3, 8));
     expect(shown()).toBe("B(b1✓)");
     expect(deps.storage.values.get(LAST_CLEARED_KEY)).toBe("Sun Mar 08 2026");
-    expect(deps.time.pendingDelays()).toEqual([23 * HOUR]);
+    expect(deps.time.pendingDelays()).toEqual([23 * HOUR, MINUTE]);
     deps.time.advance(23 * HOUR);
     expect(deps.storage.values.get(LAST_CLEARED_KEY)).toBe("Mon Mar 09 2026");
-    expect(deps.time.pendingDelays()).toEqual([24 * HOUR]);
+    expect(deps.time.pendingDelays()).toEqual([24 * HOUR, MINUTE]);
   });
 
   it("waits 25 hours over the fall-back day", () => {
     const { deps } = start("Sat Oct 31 2026", local(2026, 10, 31, 23));
     deps.time.advance(HOUR);
     expect(deps.storage.values.get(LAST_CLEARED_KEY)).toBe("Sun Nov 01 2026");
-    expect(deps.time.pendingDelays()).toEqual([25 * HOUR]);
+    expect(deps.time.pendingDelays()).toEqual([25 * HOUR, MINUTE]);
   });
 
   it("rolls over into a new year", () => {
@@ -165,23 +166,99 @@ describe("midnight timer", () => {
     expect(store.getSnapshot().canRedo).toBe(false);
   });
 
-  it("writes the date of the moment it fires when the clock moved while it waited", () => {
+  it("after the clock is set forward, clears at the next minute's check with that moment's date, then at midnight", () => {
     const { deps } = start("Mon Jun 15 2026", local(2026, 6, 15, 20));
-    deps.time.setWallClock(local(2026, 6, 18, 20)); // set forward three days; the timer keeps its delay
-    deps.time.advance(4 * HOUR - 1);
+    deps.time.setWallClock(local(2026, 6, 18, 20)); // set forward three days; the timers keep their delays
+    deps.time.advance(MINUTE - 1);
     expect(deps.storage.writesOf(LAST_CLEARED_KEY)).toEqual([]);
     deps.time.advance(1);
-    expect(deps.storage.writesOf(LAST_CLEARED_KEY)).toEqual(["Fri Jun 19 2026"]);
-    expect(deps.time.pendingDelays()).toEqual([24 * HOUR]);
+    expect(deps.storage.writesOf(LAST_CLEARED_KEY)).toEqual(["Thu Jun 18 2026"]);
+    expect(deps.time.pendingDelays()).toEqual([4 * HOUR - MINUTE, MINUTE]);
+    deps.time.advance(4 * HOUR - MINUTE);
+    expect(deps.storage.writesOf(LAST_CLEARED_KEY)).toEqual(["Thu Jun 18 2026", "Fri Jun 19 2026"]);
   });
 
-  it("keeps a single timer when armed again, and stops when disposed", () => {
+  it("keeps a single timer of each kind when armed again, and stops when disposed", () => {
     const { deps, store } = start("Mon Jun 15 2026", local(2026, 6, 15, 20));
     store.checkDailyClear();
-    expect(deps.time.pendingDelays()).toEqual([4 * HOUR]);
+    expect(deps.time.pendingDelays()).toEqual([4 * HOUR, MINUTE]);
     store.dispose();
     expect(deps.time.pendingDelays()).toEqual([]);
     store.checkDailyClear();
     expect(deps.time.pendingDelays()).toEqual([]);
   });
 });
+
+describe("a new day found after sleep or a clock change", () => {
+  const entries = (store: ReturnType<typeof start>["store"]) => store.historyEntries().entries.length;
+
+  // Sleep stops the timers' clock while the wall clock runs on: the machine
+  // closed at 22:00 and opened at 08:00 finds its timer still 2 hours short.
+  function sleptPastMidnight() {
+    const started = start("Mon Jun 15 2026", local(2026, 6, 15, 22));
+    started.deps.time.setWallClock(local(2026, 6, 16, 8));
+    return started;
+  }
+
+  it.each([
+    ["the window gains focus or the page is shown again", (s: ReturnType<typeof start>) => s.store.checkForNewDay()],
+    ["the check once a minute comes round", (s: ReturnType<typeof start>) => s.deps.time.advance(MINUTE)],
+  ])("clears once when %s", (_name, wake) => {
+    const woken = sleptPastMidnight();
+    wake(woken);
+    expect(woken.shown()).toBe("B(b1✓) D");
+    expect(woken.deps.storage.values.get(LAST_CLEARED_KEY)).toBe("Tue Jun 16 2026");
+    expect(entries(woken.store)).toBe(2);
+    // Every later check that day, and the stale timer when it fires, leave it be.
+    woken.store.checkForNewDay();
+    woken.deps.time.advance(3 * HOUR);
+    expect(entries(woken.store)).toBe(2);
+    expect(woken.deps.storage.writesOf(LAST_CLEARED_KEY)).toEqual(["Tue Jun 16 2026"]);
+  });
+
+  it("arms the midnight timer again for the real next midnight", () => {
+    const { deps, store } = sleptPastMidnight();
+    store.checkForNewDay();
+    expect(deps.time.pendingDelays()).toContain(16 * HOUR);
+    expect(deps.time.pendingDelays()).toHaveLength(2);
+  });
+
+  it("clears nothing after a jump backwards, and clears the day after once its midnight comes", () => {
+    const { deps, store, shown } = start("Mon Jun 15 2026", local(2026, 6, 15, 23, 30));
+    deps.time.advance(30 * MINUTE);
+    expect(shown()).toBe("B(b1✓) D");
+    dispatchToggle(store, "D"); // completed after the clear: kept until the next day
+    deps.time.setWallClock(local(2026, 6, 15, 22)); // set back two hours, into the day already cleared
+    store.checkForNewDay();
+    deps.time.advance(2 * HOUR + 5 * MINUTE); // past 00:00 of the day already cleared
+    expect(shown()).toBe("B(b1✓) D✓");
+    expect(deps.storage.writesOf(LAST_CLEARED_KEY)).toEqual(["Tue Jun 16 2026"]);
+    deps.time.advance(24 * HOUR);
+    expect(shown()).toBe("B(b1✓)");
+    expect(deps.storage.writesOf(LAST_CLEARED_KEY)).toEqual(["Tue Jun 16 2026", "Wed Jun 17 2026"]);
+  });
+
+  it("clears a day once even while the date cannot be stored", () => {
+    const woken = sleptPastMidnight();
+    woken.deps.storage.failWrite = (key) => (key === LAST_CLEARED_KEY ? new Error("quota") : null);
+    woken.store.checkForNewDay();
+    dispatchToggle(woken.store, "D");
+    woken.deps.time.advance(10 * MINUTE);
+    woken.store.checkForNewDay();
+    expect(woken.shown()).toBe("B(b1✓) D✓");
+    expect(entries(woken.store)).toBe(3);
+  });
+
+  it("stops every check when disposed", () => {
+    const { deps, store } = sleptPastMidnight();
+    store.dispose();
+    expect(deps.time.pendingDelays()).toEqual([]);
+    store.checkForNewDay();
+    deps.time.advance(HOUR);
+    expect(deps.storage.writesOf(LAST_CLEARED_KEY)).toEqual([]);
+  });
+});
+
+function dispatchToggle(store: ReturnType<typeof start>["store"], taskId: string): void {
+  store.dispatch({ type: "toggleTask", taskId });
+}

@@ -49,48 +49,88 @@ export interface DailyClearDeps {
 }
 
 export interface DailyClear {
-  /** Clears completed tasks when the stored clear date is not today; arms the midnight timer. */
+  /** Clears completed tasks when the stored clear date is not today; then keeps watching for the next day. */
   checkAtStart(): void;
-  /** Cancels the midnight timer for good; call when the view is torn down. */
+  /**
+   * Clears completed tasks once a local midnight has passed since the last
+   * clear or the start, and arms the midnight timer again. Runs at that
+   * midnight, once a minute, and whenever the view asks (the window regains
+   * focus or the page is shown again), so a day that began while the machine
+   * slept is cleared as soon as it wakes. A clock set back clears nothing.
+   */
+  checkForNewDay(): void;
+  /** Cancels every timer for good; call when the view is torn down. */
   dispose(): void;
 }
 
 /** A clock that gives no usable time must not make the timer spin: it then waits a day. */
 const FALLBACK_DELAY_MS = 24 * 60 * 60 * 1000;
 
+/**
+ * How often the date is checked besides the midnight timer. Timers run on a
+ * clock that stops while the machine sleeps, so the timer alone may fire hours
+ * late after a wake.
+ */
+export const NEW_DAY_CHECK_INTERVAL_MS = 60 * 1000;
+
+const usableDelay = (delay: number): number => (Number.isFinite(delay) && delay > 0 ? delay : FALLBACK_DELAY_MS);
+
 /** The daily clear: the check at start, and the clear at every local midnight after it. */
 export function createDailyClear(deps: DailyClearDeps): DailyClear {
   const { clock, timers, storage } = deps;
   let midnightTimer: TimerHandle | null = null;
+  let periodicTimer: TimerHandle | null = null;
   let disposed = false;
+  // The wall-clock instant of the first midnight after the day last cleared
+  // (or checked at start). Kept in memory, so a day is cleared once even when
+  // its date cannot be stored, and a clock set back before it clears nothing.
+  let nextMidnight = Number.POSITIVE_INFINITY;
 
-  const armMidnightTimer = (): void => {
+  const startDay = (now: number): void => {
+    nextMidnight = now + msUntilNextMidnight(now);
+  };
+
+  const armTimers = (): void => {
     if (disposed) return;
     if (midnightTimer !== null) timers.clearTimeout(midnightTimer);
-    const delay = msUntilNextMidnight(clock.now());
-    midnightTimer = timers.setTimeout(
-      () => {
-        midnightTimer = null;
-        deps.clear();
-        storage.write(LAST_CLEARED_KEY, formatDateString(clock.now()));
-        armMidnightTimer();
-      },
-      Number.isFinite(delay) && delay > 0 ? delay : FALLBACK_DELAY_MS,
-    );
+    midnightTimer = timers.setTimeout(() => {
+      midnightTimer = null;
+      checkForNewDay();
+    }, usableDelay(msUntilNextMidnight(clock.now())));
+    if (periodicTimer !== null) timers.clearTimeout(periodicTimer);
+    periodicTimer = timers.setTimeout(() => {
+      periodicTimer = null;
+      checkForNewDay();
+    }, NEW_DAY_CHECK_INTERVAL_MS);
   };
+
+  function checkForNewDay(): void {
+    if (disposed) return;
+    const now = clock.now();
+    if (now >= nextMidnight) {
+      deps.clear();
+      storage.write(LAST_CLEARED_KEY, formatDateString(now));
+      startDay(now);
+    }
+    armTimers();
+  }
 
   return {
     checkAtStart() {
-      const today = formatDateString(clock.now());
+      const now = clock.now();
+      const today = formatDateString(now);
       const decision = decideDailyClear(storage.read(LAST_CLEARED_KEY), today);
       if (decision === "clear") deps.clear();
       if (decision !== "same-day") storage.write(LAST_CLEARED_KEY, today);
-      armMidnightTimer();
+      startDay(now);
+      armTimers();
     },
+    checkForNewDay,
     dispose() {
       disposed = true;
       if (midnightTimer !== null) timers.clearTimeout(midnightTimer);
-      midnightTimer = null;
+      if (periodicTimer !== null) timers.clearTimeout(periodicTimer);
+      midnightTimer = periodicTimer = null;
     },
   };
 }

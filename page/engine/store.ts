@@ -26,7 +26,13 @@ export interface TaskStore {
   persistStartupState(): void;
   /** Clears completed tasks when the stored clear date is not today; arms the midnight timer. */
   checkDailyClear(): void;
-  /** Cancels the midnight timer; call when the view is torn down. */
+  /**
+   * Clears completed tasks once if a local midnight passed since the last
+   * clear, and arms the midnight timer again. The view calls it when the
+   * window regains focus or the page is shown again.
+   */
+  checkForNewDay(): void;
+  /** Cancels the daily clear's timers; call when the view is torn down. */
   dispose(): void;
   /** The entries of the edit history and the position of the present one, for tests and benchmarks. */
   historyEntries(): { readonly entries: readonly TaskList[]; readonly position: number };
@@ -104,6 +110,7 @@ export function createTaskStore(deps: EngineDeps): TaskStore {
       writeList(history.presentText);
     },
     checkDailyClear: () => dailyClear.checkAtStart(),
+    checkForNewDay: () => dailyClear.checkForNewDay(),
     dispose: () => dailyClear.dispose(),
     historyEntries: () => history.entries(),
   };

@@ -1,7 +1,9 @@
 // Start-up: the store reads the list and the view preferences, the view is
 // drawn, and right after that first drawing the theme and mode are applied,
 // the start-up state written, the window key handler installed and the daily
-// clear checked (which arms the midnight timer).
+// clear checked (which arms the midnight timer). The date is checked again
+// whenever the window regains focus or the page is shown again: timers stop
+// while the machine sleeps, so a wake after midnight must not wait for them.
 import { StrictMode } from "react";
 import { flushSync } from "react-dom";
 import { createRoot } from "react-dom/client";
@@ -59,4 +61,8 @@ export function startPage(rootElement: HTMLElement): void {
   store.persistStartupState();
   installWindowKeyHandler(controller);
   store.checkDailyClear();
+  window.addEventListener("focus", () => store.checkForNewDay());
+  document.addEventListener("visibilitychange", () => {
+    if (document.visibilityState === "visible") store.checkForNewDay();
+  });
 }

@@ -1,5 +1,5 @@
-// Start-up with what storage holds, and the daily clear at start and at
-// local midnight.
+// Start-up with what storage holds, and the daily clear at start, at local
+// midnight, and on waking after midnight.
 import { expect, test } from "vitest";
 import { listJson, storageItem, storedList, taskRowLabels, useBrowser } from "./harness";
 
@@ -112,6 +112,65 @@ test("with nothing to clear at midnight the date line keeps the old day until th
   await page.getByRole("button", { name: "Collapse all" }).click();
   await expect.poll(() => page.locator("header p").first().textContent()).toBe("Monday, December 15");
   await page.context().close();
+});
+
+// A machine that sleeps stops the page's timers while the wall clock runs on:
+// the page clock's system time jumps, its timers keep their delays.
+const WAKES: Array<[string, string]> = [
+  ["the window gains focus", `window.dispatchEvent(new Event("focus"))`],
+  [
+    "the page is shown again",
+    `Object.defineProperty(document, "visibilityState", { configurable: true, get: () => "visible" });
+     document.dispatchEvent(new Event("visibilitychange"))`,
+  ],
+];
+const OPEN_ONLY = ["Task: Open. Active. 1 subtasks."];
+const OPEN_AND_DONE = ["Task: Open. Active. 1 subtasks.", "Task: Done. Completed. 0 subtasks."];
+
+test.each(WAKES)("after a sleep past midnight the clear happens once, when %s", async (_name, wake) => {
+  const page = await harness.open({
+    storage: { "tidra-todos": WITH_DONE, lastClearedDate: "Sun Dec 14 2025" },
+    time: new Date("2025-12-14T22:00:00+01:00"),
+  });
+  try {
+    await page.clock.pauseAt(new Date("2025-12-14T22:00:10+01:00"));
+    await page.clock.setSystemTime(new Date("2025-12-15T08:00:00+01:00"));
+    await page.clock.resume();
+    expect(await taskRowLabels(page)).toEqual(OPEN_AND_DONE);
+    expect(await storageItem(page, "lastClearedDate")).toBe("Sun Dec 14 2025");
+
+    await page.evaluate(wake);
+    await expect.poll(() => storageItem(page, "lastClearedDate")).toBe("Mon Dec 15 2025");
+    await expect.poll(() => taskRowLabels(page)).toEqual(OPEN_ONLY);
+
+    // One history entry: a single undo brings the tasks back for good.
+    await page.getByRole("button", { name: "Undo" }).click();
+    await expect.poll(() => taskRowLabels(page)).toEqual(OPEN_AND_DONE);
+    expect(await page.getByRole("button", { name: "Undo" }).isDisabled()).toBe(true);
+    for (const [, again] of WAKES) await page.evaluate(again);
+    expect(await taskRowLabels(page)).toEqual(OPEN_AND_DONE);
+    expect(await page.getByRole("button", { name: "Undo" }).isDisabled()).toBe(true);
+  } finally {
+    await page.context().close();
+  }
+});
+
+test("a clock set back past midnight clears nothing when the window gains focus", async () => {
+  const page = await harness.open({
+    storage: { "tidra-todos": WITH_DONE, lastClearedDate: "Mon Dec 15 2025" },
+    time: new Date("2025-12-15T00:10:00+01:00"),
+  });
+  try {
+    await page.clock.setSystemTime(new Date("2025-12-14T23:00:00+01:00"));
+    for (const [, wake] of WAKES) await page.evaluate(wake);
+    await page.clock.setSystemTime(new Date("2025-12-15T00:20:00+01:00"));
+    for (const [, wake] of WAKES) await page.evaluate(wake);
+    expect(await taskRowLabels(page)).toEqual(OPEN_AND_DONE);
+    expect(await storageItem(page, "lastClearedDate")).toBe("Mon Dec 15 2025");
+    expect(await page.getByRole("button", { name: "Undo" }).isDisabled()).toBe(true);
+  } finally {
+    await page.context().close();
+  }
 });
 
 test("a page refused access to local storage still runs, with its list in memory", async () => {
