@@ -30,7 +30,7 @@ export function TaskList({ tasks, editing, focusedTaskId }: TaskListProps) {
   const drag = useCardDrag(listRef, taskIds, controller.reorderTasks);
   // The card holding keyboard focus stays drawn wherever the page scrolls.
   const [focusCardId, setFocusCardId] = useState<string | null>(null);
-  const cardWindow = useCardWindow(listRef, tasks, [focusCardId, drag.heldId]);
+  const cardWindow = useCardWindow(listRef, tasks, [focusCardId, drag.heldId], drag.liftedId);
   const { plan, indexById } = cardWindow;
   // The list and its cards share one layout group, so a drawing that moves
   // cards lets each of them slide from its old box, the cards whose own

@@ -55,12 +55,15 @@ const overscan = () => Math.max(400, window.innerHeight / 2);
 
 /**
  * The cards of `tasks` to draw in the list element of `listRef`, with the
- * tasks of `pinnedIds` drawn wherever they are (focus inside, dragged).
+ * tasks of `pinnedIds` drawn wherever they are (focus inside, dragged), and
+ * every card between the task of `joinedId` and the visible part (the dragged
+ * card: each swap takes the task next to it, however fast the page scrolls).
  */
 export function useCardWindow(
   listRef: RefObject<HTMLElement | null>,
   tasks: TaskList,
   pinnedIds: readonly (string | null)[],
+  joinedId: string | null = null,
 ): CardWindow {
   const measures = useRef(new Map<string, Measure>()).current;
   const [measured, setMeasured] = useState(0);
@@ -93,9 +96,10 @@ export function useCardWindow(
       return index === undefined ? [] : [index];
     })
     .join(",");
+  const joined = joinedId === null ? null : (indexById.get(joinedId) ?? null);
   const plan = useMemo(
-    () => planCardWindow(heights, span, pinKey === "" ? [] : pinKey.split(",").map(Number)),
-    [heights, span, pinKey],
+    () => planCardWindow(heights, span, pinKey === "" ? [] : pinKey.split(",").map(Number), joined),
+    [heights, span, pinKey, joined],
   );
 
   // What the measuring and scrolling code reads between drawings.
