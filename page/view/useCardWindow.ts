@@ -39,8 +39,8 @@ interface Measure {
 export interface DrawnCardSupport {
   /** Ref callback for a card's element: measured while drawn. */
   readonly track: (element: HTMLElement | null) => (() => void) | undefined;
-  /** Whether a card drawn now should play its entrance (read once, at mount). */
-  readonly entering: { readonly current: boolean };
+  /** Whether the card of this task, drawn now, plays its entrance (asked once, at mount). */
+  readonly entering: (taskId: string) => boolean;
 }
 
 export interface CardWindow {
@@ -131,11 +131,14 @@ export function useCardWindow(
     };
   }, []);
 
-  // Entrances play for cards drawn for a list change (or the first drawing),
-  // not for cards drawn because the page scrolled to them.
-  const drawnTasks = useRef<TaskList | null>(null);
-  const entering = useRef(true);
-  entering.current = drawnTasks.current !== tasks;
+  // Entrances play for the cards of the first drawing and for tasks added
+  // since the last one, not for cards drawn because the page scrolled to them
+  // or because a list change made room for them.
+  const shownIndexById = useRef<ReadonlyMap<string, number> | null>(null);
+  const entering = useCallback((taskId: string) => {
+    const shown = shownIndexById.current;
+    return shown === null || !shown.has(taskId);
+  }, []);
 
   const observer = useRef<ResizeObserver | null>(null);
   const seen = useRef(new WeakSet<Element>()).current;
@@ -190,7 +193,7 @@ export function useCardWindow(
   useEffect(() => () => observer.current?.disconnect(), []);
 
   useLayoutEffect(() => {
-    drawnTasks.current = tasks;
+    shownIndexById.current = indexById;
     measureListTop();
     follow();
   });
@@ -229,6 +232,6 @@ export function useCardWindow(
     revealed.then();
   }, [revealed]);
 
-  const cardSupport = useMemo<DrawnCardSupport>(() => ({ track, entering }), [track]);
+  const cardSupport = useMemo<DrawnCardSupport>(() => ({ track, entering }), [track, entering]);
   return { plan, indexById, cardSupport };
 }
