@@ -80,14 +80,19 @@ export function useCardWindow(
     return byId;
   }, [tasks]);
 
+  // A drawn card keeps its measured height after its record changes: a panel
+  // opening or closing changes the card's height frame by frame from the
+  // height it had, and each frame's measure follows. Planning with the final
+  // height at once would drop cards still on screen below it.
+  const drawnIds = useRef(new Set<string>()).current;
   const heights = useMemo(() => {
     void measured; // measures changed
     return tasks.map((task) => {
       const measure = measures.get(task.id);
-      const current = measure && measure.task === task && measure.width === width;
+      const current = measure && measure.width === width && (measure.task === task || drawnIds.has(task.id));
       return current ? measure.height : estimateCardHeight(task, width);
     });
-  }, [tasks, measures, measured, width]);
+  }, [tasks, measures, measured, width, drawnIds]);
 
   // The pinned cards' places, as a key of numbers: the plan changes when they do.
   const pinKey = [...pinnedIds, revealed?.taskId ?? null]
@@ -185,10 +190,15 @@ export function useCardWindow(
         if (changed) setMeasured((count) => count + 1);
       });
       const cards = observer.current;
+      const id = element.getAttribute(CARD_ID_ATTRIBUTE);
+      if (id !== null) drawnIds.add(id);
       cards.observe(element);
-      return () => cards.unobserve(element);
+      return () => {
+        if (id !== null) drawnIds.delete(id);
+        cards.unobserve(element);
+      };
     },
-    [listRef, measures, seen],
+    [listRef, measures, seen, drawnIds],
   );
   useEffect(() => () => observer.current?.disconnect(), []);
 
