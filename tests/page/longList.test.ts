@@ -193,6 +193,19 @@ describe("a long list", () => {
     expect(addedOpacities[0]).toBeLessThan(0.5);
   });
 
+  test("scrolled to the middle, Tab order still runs from the header into the first task and back from the input into the last", async () => {
+    const page = await openLong();
+    await scrollToAndDraw(page, Math.round((await pageHeight(page)) / 2));
+    const focusedCard = () =>
+      page.evaluate(() => document.activeElement?.closest("li[data-task-id]")?.getAttribute("data-task-id") ?? null);
+    await page.locator("header button:not([disabled])").last().focus();
+    await page.keyboard.press("Tab");
+    await expectFocus(page, "Task: Task 1. Active. 1 subtasks.");
+    await page.locator("#main-todo-input").focus();
+    await page.keyboard.press("Shift+Tab");
+    await expect.poll(focusedCard).toBe(String(1000 + COUNT));
+  });
+
   test("the focused card stays drawn while scrolled far away, and ArrowDown reaches the next undrawn row", async () => {
     const page = await openLong();
     const first = page.locator(`[role=button][aria-label^="Task: Task 1."]`);
