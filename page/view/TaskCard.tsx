@@ -8,7 +8,7 @@ import { LIFTED_SCALE, liftStyle } from "./drag/liftStyle";
 import { cardMotion } from "./elementMotion";
 import { SubtaskPanel } from "./SubtaskPanel";
 import { TaskRow } from "./TaskRow";
-import type { DrawnCardSupport } from "./useCardWindow";
+import type { DrawnCardSupport } from "./list/useCardWindow";
 
 interface TaskCardProps {
   readonly task: Task;

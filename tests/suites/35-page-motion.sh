@@ -6,5 +6,5 @@ set -euo pipefail
 root="${TIDRA_ROOT:-$(cd "$(dirname "$0")/../.." && pwd)}"
 cd "$root/page"
 [ -d node_modules ] || npm ci --no-audit --no-fund
-npx vitest run view/motion view/drag view/cardWindow view/Header
+npx vitest run view/motion view/drag view/list view/Header
 npx vitest run --config ../tests/page-motion/vitest.config.mjs

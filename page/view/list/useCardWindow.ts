@@ -2,10 +2,10 @@
 // ./cardWindow): measures each drawn card, follows scrolling and resizing, and
 // brings a card into the drawing when a focus move asks for one of its rows.
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type RefObject } from "react";
-import { listOps, type Task, type TaskList } from "../engine";
-import { CARD_ID_ATTRIBUTE } from "./drag/useCardDrag";
+import { listOps, type Task, type TaskList } from "../../engine";
+import { CARD_ID_ATTRIBUTE } from "../drag/useCardDrag";
 import { nextSpan, planCardWindow, type CardWindowPlan, type Span } from "./cardWindow";
-import { cardReveal } from "./registry";
+import { cardReveal } from "../registry";
 
 /** The list's own space above its first card, px. */
 const LIST_PADDING_TOP = 12;

@@ -3,11 +3,11 @@
 // near the visible area are drawn; space of their height stands for the rest.
 import { useLayoutEffect, useMemo, useRef, useState, type CSSProperties, type FocusEvent } from "react";
 import { AnimatePresence, LayoutGroupContext, m } from "motion/react";
-import type { EditingState, Task, TaskList as TaskListRecords } from "../engine";
+import type { EditingState, Task, TaskList as TaskListRecords } from "../../engine";
 import { cardLayoutGroup } from "./cardLayoutGroup";
-import { useController } from "./controller";
-import { CARD_ID_ATTRIBUTE, useCardDrag } from "./drag/useCardDrag";
-import { TaskCard } from "./TaskCard";
+import { useController } from "../controller";
+import { CARD_ID_ATTRIBUTE, useCardDrag } from "../drag/useCardDrag";
+import { TaskCard } from "../TaskCard";
 import { useCardWindow } from "./useCardWindow";
 
 interface TaskListProps {
