@@ -4,8 +4,9 @@
 // keeps its full height and every drawn card sits where it would sit if all
 // were drawn. Pure arithmetic over card heights; the list feeds it measures.
 
-/** Space between two cards, px (the list's gap). */
-export const CARD_GAP = 10;
+import { CARD_GAP } from "./cardHeights";
+
+export { CARD_GAP };
 
 /** Tops of the cards in list coordinates; one entry more than heights (the end). */
 export function cardTops(heights: readonly number[], gap = CARD_GAP): Float64Array {

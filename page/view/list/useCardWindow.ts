@@ -4,29 +4,9 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type RefObject } from "react";
 import { listOps, type Task, type TaskList } from "../../engine";
 import { CARD_ID_ATTRIBUTE } from "../drag/useCardDrag";
+import { estimateCardHeight, LIST_PADDING_TOP } from "./cardHeights";
 import { nextSpan, planCardWindow, type CardWindowPlan, type Span } from "./cardWindow";
 import { cardReveal } from "../registry";
-
-/** The list's own space above its first card, px. */
-const LIST_PADDING_TOP = 12;
-/** A collapsed card with a one-line task: the row inside two 1 px borders. */
-const ROW_CARD_HEIGHT = { narrow: 50, wide: 57 };
-/** Where the wide layout, with its taller rows, begins (the sm breakpoint), px. */
-const WIDE_FROM = 640;
-/** An open subtask panel without rows: rule, paddings and the add-subtask form. */
-const EMPTY_PANEL_HEIGHT = 47;
-/** One one-line subtask row, and the gap between two rows. */
-const SUBTASK_ROW_HEIGHT = 24;
-const SUBTASK_GAP = 4;
-
-/** A card's height before it has been drawn at this window width: one-line texts assumed. */
-export function estimateCardHeight(task: Task, windowWidth: number): number {
-  const card = windowWidth >= WIDE_FROM ? ROW_CARD_HEIGHT.wide : ROW_CARD_HEIGHT.narrow;
-  if (!task.expanded) return card;
-  const rows = task.subtasks.length;
-  const rowsHeight = rows === 0 ? 0 : rows * SUBTASK_ROW_HEIGHT + (rows - 1) * SUBTASK_GAP;
-  return card + EMPTY_PANEL_HEIGHT + rowsHeight;
-}
 
 /** A drawn card's height, valid while its record and the list's width stay the same. */
 interface Measure {
@@ -175,7 +155,9 @@ export function useCardWindow(
           if (id === null || index === undefined || !card.isConnected) continue;
           const firstSight = !seen.has(card);
           seen.add(card);
-          const height = card.offsetHeight;
+          // Unrounded, as the layout places the cards: a rounded height per
+          // card would add up to whole rows over a long list.
+          const height = entry.borderBoxSize[0]?.blockSize ?? card.offsetHeight;
           // A card drawn for the first time may differ from the height its
           // space had.
           if (firstSight && card.getBoundingClientRect().top < anchorTop) {
