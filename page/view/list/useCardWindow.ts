@@ -2,11 +2,11 @@
 // ./cardWindow): measures each drawn card, follows scrolling and resizing, and
 // brings a card into the drawing when a focus move asks for one of its rows.
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type RefObject } from "react";
-import { listOps, type Task, type TaskList } from "../../engine";
+import { type Task, type TaskList } from "../../engine";
 import { CARD_ID_ATTRIBUTE } from "../drag/useCardDrag";
 import { estimateCardHeight, LIST_PADDING_TOP } from "./cardHeights";
 import { nextSpan, planCardWindow, type CardWindowPlan, type Span } from "./cardWindow";
-import { cardReveal } from "../registry";
+import { useCardReveal } from "./useCardReveal";
 
 /** A drawn card's height, valid while its record and the list's width stay the same. */
 interface Measure {
@@ -30,6 +30,17 @@ export interface CardWindow {
   readonly cardSupport: DrawnCardSupport;
 }
 
+/**
+ * `indices`, or the array returned last time while it holds the same ones:
+ * the plan is made again only when the pinned places change.
+ */
+function useSameIndices(indices: readonly number[]): readonly number[] {
+  const last = useRef(indices);
+  const same = last.current.length === indices.length && last.current.every((index, k) => index === indices[k]);
+  if (!same) last.current = indices;
+  return last.current;
+}
+
 /** How far beyond the visible area cards are drawn, px. */
 const overscan = () => Math.max(400, window.innerHeight / 2);
 
@@ -46,13 +57,14 @@ export function useCardWindow(
   joinedId: string | null = null,
 ): CardWindow {
   const measures = useRef(new Map<string, Measure>()).current;
-  const [measured, setMeasured] = useState(0);
+  // The measures, in a new wrapper whenever one changed, so the heights follow them.
+  const [measured, setMeasured] = useState(() => ({ byId: measures as ReadonlyMap<string, Measure> }));
   // The first drawing holds about the visible cards alone (the list begins
   // somewhere in the first screen); the ones beyond follow once it is shown.
   const [span, setSpan] = useState<Span>(() => ({ from: -window.innerHeight, to: window.innerHeight }));
   const [firstShown, setFirstShown] = useState(false);
-  const [revealed, setRevealed] = useState<{ taskId: string; then: () => void } | null>(null);
   const [width, setWidth] = useState(() => window.innerWidth);
+  const revealedId = useCardReveal(tasks);
 
   const indexById = useMemo(() => {
     const byId = new Map<string, number>();
@@ -66,25 +78,23 @@ export function useCardWindow(
   // height at once would drop cards still on screen below it.
   const drawnIds = useRef(new Set<string>()).current;
   const heights = useMemo(() => {
-    void measured; // measures changed
     return tasks.map((task) => {
-      const measure = measures.get(task.id);
+      const measure = measured.byId.get(task.id);
       const current = measure && measure.width === width && (measure.task === task || drawnIds.has(task.id));
       return current ? measure.height : estimateCardHeight(task, width);
     });
-  }, [tasks, measures, measured, width, drawnIds]);
+  }, [tasks, measured, width, drawnIds]);
 
-  // The pinned cards' places, as a key of numbers: the plan changes when they do.
-  const pinKey = [...pinnedIds, revealed?.taskId ?? null]
-    .flatMap((id) => {
+  const pinned = useSameIndices(
+    [...pinnedIds, revealedId].flatMap((id) => {
       const index = id === null ? undefined : indexById.get(id);
       return index === undefined ? [] : [index];
-    })
-    .join(",");
+    }),
+  );
   const joined = joinedId === null ? null : (indexById.get(joinedId) ?? null);
   const plan = useMemo(
-    () => planCardWindow(heights, span, pinKey === "" ? [] : pinKey.split(",").map(Number), joined),
-    [heights, span, pinKey, joined],
+    () => planCardWindow(heights, span, pinned, joined),
+    [heights, span, pinned, joined],
   );
 
   // What the measuring and scrolling code reads between drawings.
@@ -169,7 +179,7 @@ export function useCardWindow(
           changed = true;
         }
         if (scrollBy !== 0) window.scrollTo({ top: window.scrollY + scrollBy, behavior: "instant" });
-        if (changed) setMeasured((count) => count + 1);
+        if (changed) setMeasured({ byId: measures });
       });
       const cards = observer.current;
       const id = element.getAttribute(CARD_ID_ATTRIBUTE);
@@ -207,22 +217,6 @@ export function useCardWindow(
       window.removeEventListener("resize", resize);
     };
   }, [follow, measureListTop]);
-
-  // A focus move to a row of an undrawn card draws that card, then moves.
-  useEffect(() => {
-    cardReveal.current = (itemId, then) => {
-      const found = listOps.findItem(latest.current.tasks, itemId);
-      if (found) setRevealed({ taskId: found.task.id, then });
-    };
-    return () => {
-      cardReveal.current = null;
-    };
-  }, []);
-  useLayoutEffect(() => {
-    if (!revealed) return;
-    setRevealed(null);
-    revealed.then();
-  }, [revealed]);
 
   const cardSupport = useMemo<DrawnCardSupport>(() => ({ track, entering }), [track, entering]);
   return { plan, indexById, cardSupport };
