@@ -9,7 +9,7 @@ import { Header } from "./Header";
 import { NewTaskBar } from "./NewTaskBar";
 import { ShortcutsDialog } from "./ShortcutsDialog";
 import { ShortcutsHint } from "./ShortcutsHint";
-import { TaskList } from "./TaskList";
+import { TaskList } from "./list/TaskList";
 
 // The motion set-up is drawn once: the lazy-feature provider hands out a new
 // context value at each of its drawings, which would draw every card again.

@@ -29,12 +29,14 @@ export function SubtaskPanel({ task, draft, editingId, editText }: SubtaskPanelP
           {/* Rows already there when the panel opens appear with it, not one by one;
               rows leave with the panel. */}
           <AnimatePresence initial={false} propagate>
-            {task.subtasks.map((subtask) => (
+            {task.subtasks.map((subtask, index) => (
               <SubtaskRow
                 key={subtask.id}
                 taskId={taskId}
                 subtask={subtask}
                 editText={editingId === subtask.id ? editText : null}
+                place={index + 1}
+                setSize={task.subtasks.length}
               />
             ))}
           </AnimatePresence>

@@ -21,9 +21,12 @@ interface SubtaskRowProps {
   readonly subtask: Subtask;
   /** The edit text while this subtask is being edited, else null. */
   readonly editText: string | null;
+  /** Place in the task's subtasks (from 1) and their number, for assistive technology. */
+  readonly place: number;
+  readonly setSize: number;
 }
 
-export function SubtaskRow({ taskId, subtask, editText }: SubtaskRowProps) {
+export function SubtaskRow({ taskId, subtask, editText, place, setSize }: SubtaskRowProps) {
   const controller = useController();
   const subtaskId = subtask.id;
   const isBeingEdited = editText !== null;
@@ -34,6 +37,8 @@ export function SubtaskRow({ taskId, subtask, editText }: SubtaskRowProps) {
       role="listitem"
       tabIndex={0}
       aria-label={subtaskRowLabel(subtask)}
+      aria-posinset={place}
+      aria-setsize={setSize}
       initial={subtaskRowMotion.initial}
       animate={subtaskRowMotion.resting(subtask.completed)}
       exit={subtaskRowMotion.exit}

@@ -8,7 +8,7 @@ import { LIFTED_SCALE, liftStyle } from "./drag/liftStyle";
 import { cardMotion } from "./elementMotion";
 import { SubtaskPanel } from "./SubtaskPanel";
 import { TaskRow } from "./TaskRow";
-import type { DrawnCardSupport } from "./useCardWindow";
+import type { DrawnCardSupport } from "./list/useCardWindow";
 
 interface TaskCardProps {
   readonly task: Task;
@@ -49,7 +49,7 @@ export const TaskCard = memo(function TaskCard({
 }: TaskCardProps) {
   // The drag offset from the card's slot in the list.
   const y = useMotionValue(0);
-  const [enters] = useState(() => cardWindow.entering.current);
+  const [enters] = useState(() => cardWindow.entering(task.id));
   const isPresent = useIsPresent();
   // The list hands its leaving cards the present list's task ids: a card the
   // list stops drawing while its task stays (scrolled far away) goes at once;

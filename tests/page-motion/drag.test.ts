@@ -236,3 +236,31 @@ describe("dragging a card by its grip", () => {
     });
   });
 });
+
+describe("dragging a card while the page scrolls under it", () => {
+  test("swaps only with the task next to it, however far one scroll goes", async () => {
+    await withPage({ storage: { [TODOS]: manyTasks(200) }, height: 600 }, async (stepped) => {
+      const { page, step } = stepped;
+      const before = await storedTaskOrder(page);
+      const pointer = await pressGrip(stepped, "Task 3");
+      await pointer.moveTo(pointer.y + 12, 4);
+      // Wheel scrolls of a thousand pixels or more, each within one frame:
+      // far more than one swap per frame can follow.
+      for (let turn = 0; turn < 6; turn++) {
+        const scrolled = await page.evaluate(() => scrollY);
+        await page.mouse.wheel(0, 1200);
+        await expect.poll(() => page.evaluate(() => scrollY)).toBeGreaterThan(scrolled + 1000);
+        for (let frame = 0; frame < 4; frame++) {
+          await pointer.moveTo(pointer.y + (frame % 2 === 0 ? 2 : -2), 2);
+          const order = await storedTaskOrder(page);
+          // Only the dragged task moved: the others keep their order.
+          expect(order.filter((text) => text !== "Task 3")).toEqual(before.filter((text) => text !== "Task 3"));
+        }
+      }
+      // It travelled towards the pointer, one neighbour at a time.
+      expect((await storedTaskOrder(page)).indexOf("Task 3")).toBeGreaterThan(4);
+      await pointer.release();
+      await step(1000);
+    });
+  });
+});

@@ -2,6 +2,13 @@
 // item texts, the wide layout and the built page's single script and sheet.
 import { describe, expect, test } from "vitest";
 import { listJson, taskRowLabels, useBrowser } from "./harness";
+import {
+  CARD_GAP,
+  estimateCardHeight,
+  LIST_PADDING_TOP,
+  ROW_CARD_HEIGHT,
+  WIDE_FROM,
+} from "../../page/view/list/cardHeights";
 
 const harness = useBrowser();
 
@@ -136,4 +143,46 @@ test("the built page is one document, one script and one style sheet, and fetche
   // Inter is there, from the inlined font files.
   expect(await page.evaluate(() => document.fonts.check("400 14px Inter"))).toBe(true);
   await page.context().close();
+});
+
+describe("the heights the card list assumes for cards it has not drawn", () => {
+  test.each([600, 639, 640, 800])("match drawn cards at %i px", async (width) => {
+    const page = await harness.open({
+      width,
+      storage: {
+        "tidra-todos": listJson([
+          { id: "1", text: "Collapsed" },
+          { id: "2", text: "Open, no subtasks", expanded: true },
+          { id: "3", text: "Open", expanded: true, subtasks: [1, 2, 3].map((s) => ({ id: `3-${s}`, text: `Step ${s}` })) },
+          { id: "4", text: "Open, one subtask", expanded: true, subtasks: [{ id: "4-1", text: "Only step" }] },
+        ]),
+      },
+    });
+    try {
+      const drawn = await page.evaluate(() => {
+        const list = document.querySelector("ul[aria-label='Todo list']")!;
+        const cards = Array.from(list.querySelectorAll<HTMLElement>(":scope > li[data-task-id]"));
+        // Layout boxes, unrounded; the cards rest untransformed once settled.
+        const boxes = cards.map((card) => card.getBoundingClientRect());
+        return {
+          paddingTop: parseFloat(getComputedStyle(list).paddingTop),
+          heights: boxes.map((box) => box.height),
+          gaps: boxes.slice(1).map((box, k) => box.top - boxes[k]!.bottom),
+        };
+      });
+      const tasks = [
+        { expanded: false, subtasks: [] },
+        { expanded: true, subtasks: [] },
+        { expanded: true, subtasks: [1, 2, 3] },
+        { expanded: true, subtasks: [1] },
+      ];
+      // Within the half pixel that layout rounding may give or take.
+      drawn.heights.forEach((height, k) => expect(height).toBeCloseTo(estimateCardHeight(tasks[k]!, width), 0));
+      drawn.gaps.forEach((gap) => expect(gap).toBeCloseTo(CARD_GAP, 0));
+      expect(drawn.paddingTop).toBe(LIST_PADDING_TOP);
+      expect(estimateCardHeight(tasks[0]!, width)).toBe(width >= WIDE_FROM ? ROW_CARD_HEIGHT.wide : ROW_CARD_HEIGHT.narrow);
+    } finally {
+      await page.context().close();
+    }
+  });
 });

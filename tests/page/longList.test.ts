@@ -148,6 +148,64 @@ describe("a long list", () => {
     for (const opacity of opacities) expect(["", "1"]).toContain(opacity);
   });
 
+  test("cards that fit after collapse all appear at once; only an added task enters", async () => {
+    const expanded = listJson(
+      Array.from({ length: 30 }, (_, i) => ({
+        id: String(1 + i),
+        text: `Task ${i + 1}`,
+        expanded: true,
+        subtasks: [1, 2, 3].map((s) => ({ id: `${1 + i}-${s}`, text: `Step ${s}` })),
+      })),
+    );
+    const page = await harness.open({ storage: { "tidra-todos": expanded } });
+    // The opacity each card is given as it is put into the page, by task.
+    await page.evaluate(() => {
+      const seen: [string, string][] = ((window as unknown as { drawnOpacities: [string, string][] }).drawnOpacities =
+        []);
+      new MutationObserver((records) => {
+        for (const record of records)
+          for (const node of Array.from(record.addedNodes))
+            if (node instanceof HTMLElement && node.hasAttribute("data-task-id"))
+              seen.push([node.getAttribute("data-task-id")!, node.style.opacity]);
+      }).observe(document.querySelector("ul[aria-label='Todo list']")!, { childList: true });
+    });
+    const drawnBefore = (await drawnCards(page)).length;
+    await page.getByRole("button", { name: "Collapse all" }).click();
+    await waitForDrawnView(page);
+    expect((await drawnCards(page)).length).toBeGreaterThan(drawnBefore);
+    const input = page.locator("#main-todo-input");
+    await input.fill("Freshly added");
+    await input.press("Enter");
+    await expect.poll(() => page.locator(`[role=button][aria-label^="Task: Freshly added."]`).count()).toBe(1);
+    const drawn = await page.evaluate(
+      () => (window as unknown as { drawnOpacities: [string, string][] }).drawnOpacities,
+    );
+    const added = await page.evaluate(() =>
+      (JSON.parse(localStorage.getItem("tidra-todos")!) as { id: string; text: string }[]).find(
+        (task) => task.text === "Freshly added",
+      )!.id,
+    );
+    const others = drawn.filter(([id]) => id !== added);
+    expect(others.length).toBeGreaterThan(3);
+    for (const [, opacity] of others) expect(["", "1"]).toContain(opacity);
+    const addedOpacities = drawn.filter(([id]) => id === added).map(([, opacity]) => Number(opacity));
+    expect(addedOpacities).toHaveLength(1);
+    expect(addedOpacities[0]).toBeLessThan(0.5);
+  });
+
+  test("scrolled to the middle, Tab order still runs from the header into the first task and back from the input into the last", async () => {
+    const page = await openLong();
+    await scrollToAndDraw(page, Math.round((await pageHeight(page)) / 2));
+    const focusedCard = () =>
+      page.evaluate(() => document.activeElement?.closest("li[data-task-id]")?.getAttribute("data-task-id") ?? null);
+    await page.locator("header button:not([disabled])").last().focus();
+    await page.keyboard.press("Tab");
+    await expectFocus(page, "Task: Task 1. Active. 1 subtasks.");
+    await page.locator("#main-todo-input").focus();
+    await page.keyboard.press("Shift+Tab");
+    await expect.poll(focusedCard).toBe(String(1000 + COUNT));
+  });
+
   test("the focused card stays drawn while scrolled far away, and ArrowDown reaches the next undrawn row", async () => {
     const page = await openLong();
     const first = page.locator(`[role=button][aria-label^="Task: Task 1."]`);

@@ -16,6 +16,8 @@ export type LiftState = "lifted" | "settling" | null;
 export interface CardDrag {
   /** The card lifted or settling back, if any. */
   readonly heldId: string | null;
+  /** The card being dragged, if any. */
+  readonly liftedId: string | null;
   /** The lift state of one card. */
   liftOf(taskId: string): LiftState;
   /**
@@ -33,17 +35,31 @@ function layoutTopWithin(element: HTMLElement, container: HTMLElement): number {
   return element.getBoundingClientRect().top - container.getBoundingClientRect().top;
 }
 
-/** Slots of the cards of the present list, in drawn (DOM) order. Leaving cards are skipped. */
-function measureCards(list: HTMLElement, present: ReadonlySet<string>): CardBox[] {
+/**
+ * Slots of the drawn cards next to each other in the present list around the
+ * card `heldId`, in list order. Leaving cards are skipped, and so are cards
+ * past an undrawn one: a neighbour in the drawing is then not the neighbour
+ * in the list, and a swap takes only the task directly above or below.
+ */
+function measureCards(list: HTMLElement, placeById: ReadonlyMap<string, number>, heldId: string): CardBox[] {
   const boxes: CardBox[] = [];
+  const places: number[] = [];
   for (const child of Array.from(list.children)) {
     if (!(child instanceof HTMLElement)) continue;
     const id = child.getAttribute(CARD_ID_ATTRIBUTE);
-    if (id === null || !present.has(id)) continue;
+    const place = id === null ? undefined : placeById.get(id);
+    if (id === null || place === undefined) continue;
     const top = layoutTopWithin(child, list);
     boxes.push({ id, top, bottom: top + child.offsetHeight });
+    places.push(place);
   }
-  return boxes;
+  const held = boxes.findIndex((box) => box.id === heldId);
+  if (held < 0) return boxes;
+  let first = held;
+  while (first > 0 && places[first - 1] === places[first]! - 1) first--;
+  let end = held + 1;
+  while (end < boxes.length && places[end] === places[end - 1]! + 1) end++;
+  return boxes.slice(first, end);
 }
 
 /** A click that a drag's release would otherwise deliver to the task row. */
@@ -68,14 +84,14 @@ export function useCardDrag(
   const [lifted, setLifted] = useState<string | null>(null);
   const [settling, setSettling] = useState<string | null>(null);
   const session = useRef<DragSession | null>(null);
-  const present = useRef<ReadonlySet<string>>(new Set());
+  const present = useRef<ReadonlyMap<string, number>>(new Map());
   const swapRef = useRef(swap);
   swapRef.current = swap;
 
   // Every time the list is drawn anew, the dragged card is placed again from
   // its new slot before the frame is painted, and the next swap is allowed.
   useLayoutEffect(() => {
-    present.current = new Set(taskIds);
+    present.current = new Map(taskIds.map((id, place) => [id, place]));
     session.current?.redrawn();
   }, [taskIds]);
 
@@ -93,7 +109,7 @@ export function useCardDrag(
         scrollTop: () => window.scrollY,
         scrollLimit: () => root.scrollHeight - root.clientHeight,
         scrollBy: (dy) => window.scrollTo({ top: window.scrollY + dy, behavior: "instant" }),
-        cardBoxes: () => measureCards(list, present.current),
+        cardBoxes: () => measureCards(list, present.current, taskId),
         setOffset: (offset) => y.set(offset),
         swap: (draggedId, neighbourId) => swapRef.current(draggedId, neighbourId),
         lift: () => {
@@ -146,6 +162,7 @@ export function useCardDrag(
   return useMemo(
     () => ({
       heldId: lifted ?? settling,
+      liftedId: lifted,
       liftOf: (taskId: string): LiftState => (lifted === taskId ? "lifted" : settling === taskId ? "settling" : null),
       pressGrip,
     }),

@@ -198,11 +198,15 @@ class App:
     """One launched lumora-shaped process."""
 
     def __init__(self, display: Display, sandbox: Sandbox, name: str = "lumora",
-                 args: list[str] | None = None):
+                 args: list[str] | None = None, accessibility: bool = False):
         self.display, self.sandbox = display, sandbox
         self._stderr = tempfile.TemporaryFile()
+        env = sandbox.env(display)
+        if accessibility:
+            # GTK then loads its bridge to the session's accessibility bus.
+            env.pop("NO_AT_BRIDGE")
         self.process = subprocess.Popen([str(executable(name)), *(args or [])],
-                                        env=sandbox.env(display), cwd=sandbox.root,
+                                        env=env, cwd=sandbox.root,
                                         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                         stderr=self._stderr, start_new_session=True)
 

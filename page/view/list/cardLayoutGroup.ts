@@ -5,10 +5,15 @@
 // drops cards while React changes the DOM for scrolling, and a measure taken
 // halfway through that change would slide cards that never moved. Removals
 // that do move cards are measured by the list itself before the DOM changes.
-import type { ContextType } from "react";
-import type { LayoutGroupContext } from "motion/react";
+//
+// Motion has no public way to make such a group: its own (`nodeGroup`)
+// measures every member when one leaves. This one follows the contract of
+// motion's group, whose types motion exports; motion's version is pinned in
+// package.json and ./cardLayoutGroup.test.ts checks the contract against
+// motion's own group.
+import type { NodeGroup } from "motion";
 
-export type CardLayoutGroup = NonNullable<ContextType<typeof LayoutGroupContext>["group"]>;
+export type CardLayoutGroup = NodeGroup;
 type LayoutNode = Parameters<CardLayoutGroup["add"]>[0];
 
 export function cardLayoutGroup(): CardLayoutGroup {

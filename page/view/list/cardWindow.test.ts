@@ -43,6 +43,20 @@ describe("planCardWindow", () => {
     expect(plan.drawn).toEqual(drawn);
   });
 
+  it.each([
+    // name, span, joined, drawn
+    ["a card far above the stretch", { from: 600, to: 700 }, 7, [7, 8, 9, 10, 11]],
+    ["a card far below the stretch", { from: 600, to: 700 }, 14, [10, 11, 12, 13, 14]],
+    ["a card inside the stretch", { from: 600, to: 700 }, 10, [10, 11]],
+    ["out of range", { from: 600, to: 700 }, 100, [10, 11]],
+    ["none", { from: 600, to: 700 }, null, [10, 11]],
+  ])("joins %s to it, every card between drawn", (_name, span, joined, drawn) => {
+    const heights = uniform(100);
+    const plan = planCardWindow(heights, span, [], joined);
+    expect(plan.drawn).toEqual(drawn);
+    expect(layOut(plan, heights).height).toBe(fullHeight(heights));
+  });
+
   // Whatever is drawn, every drawn card sits where it would with all cards
   // drawn, and the list keeps its full height.
   it.each([

@@ -2,31 +2,11 @@
 // ./cardWindow): measures each drawn card, follows scrolling and resizing, and
 // brings a card into the drawing when a focus move asks for one of its rows.
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type RefObject } from "react";
-import { listOps, type Task, type TaskList } from "../engine";
-import { CARD_ID_ATTRIBUTE } from "./drag/useCardDrag";
+import { type Task, type TaskList } from "../../engine";
+import { CARD_ID_ATTRIBUTE } from "../drag/useCardDrag";
+import { estimateCardHeight, LIST_PADDING_TOP } from "./cardHeights";
 import { nextSpan, planCardWindow, type CardWindowPlan, type Span } from "./cardWindow";
-import { useController } from "./controller";
-
-/** The list's own space above its first card, px. */
-const LIST_PADDING_TOP = 12;
-/** A collapsed card with a one-line task: the row inside two 1 px borders. */
-const ROW_CARD_HEIGHT = { narrow: 50, wide: 57 };
-/** Where the wide layout, with its taller rows, begins (the sm breakpoint), px. */
-const WIDE_FROM = 640;
-/** An open subtask panel without rows: rule, paddings and the add-subtask form. */
-const EMPTY_PANEL_HEIGHT = 47;
-/** One one-line subtask row, and the gap between two rows. */
-const SUBTASK_ROW_HEIGHT = 24;
-const SUBTASK_GAP = 4;
-
-/** A card's height before it has been drawn at this window width: one-line texts assumed. */
-export function estimateCardHeight(task: Task, windowWidth: number): number {
-  const card = windowWidth >= WIDE_FROM ? ROW_CARD_HEIGHT.wide : ROW_CARD_HEIGHT.narrow;
-  if (!task.expanded) return card;
-  const rows = task.subtasks.length;
-  const rowsHeight = rows === 0 ? 0 : rows * SUBTASK_ROW_HEIGHT + (rows - 1) * SUBTASK_GAP;
-  return card + EMPTY_PANEL_HEIGHT + rowsHeight;
-}
+import { useCardReveal } from "./useCardReveal";
 
 /** A drawn card's height, valid while its record and the list's width stay the same. */
 interface Measure {
@@ -39,8 +19,8 @@ interface Measure {
 export interface DrawnCardSupport {
   /** Ref callback for a card's element: measured while drawn. */
   readonly track: (element: HTMLElement | null) => (() => void) | undefined;
-  /** Whether a card drawn now should play its entrance (read once, at mount). */
-  readonly entering: { readonly current: boolean };
+  /** Whether the card of this task, drawn now, plays its entrance (asked once, at mount). */
+  readonly entering: (taskId: string) => boolean;
 }
 
 export interface CardWindow {
@@ -50,27 +30,41 @@ export interface CardWindow {
   readonly cardSupport: DrawnCardSupport;
 }
 
+/**
+ * `indices`, or the array returned last time while it holds the same ones:
+ * the plan is made again only when the pinned places change.
+ */
+function useSameIndices(indices: readonly number[]): readonly number[] {
+  const last = useRef(indices);
+  const same = last.current.length === indices.length && last.current.every((index, k) => index === indices[k]);
+  if (!same) last.current = indices;
+  return last.current;
+}
+
 /** How far beyond the visible area cards are drawn, px. */
 const overscan = () => Math.max(400, window.innerHeight / 2);
 
 /**
  * The cards of `tasks` to draw in the list element of `listRef`, with the
- * tasks of `pinnedIds` drawn wherever they are (focus inside, dragged).
+ * tasks of `pinnedIds` drawn wherever they are (focus inside, dragged), and
+ * every card between the task of `joinedId` and the visible part (the dragged
+ * card: each swap takes the task next to it, however fast the page scrolls).
  */
 export function useCardWindow(
   listRef: RefObject<HTMLElement | null>,
   tasks: TaskList,
   pinnedIds: readonly (string | null)[],
+  joinedId: string | null = null,
 ): CardWindow {
-  const { cardReveal } = useController();
   const measures = useRef(new Map<string, Measure>()).current;
-  const [measured, setMeasured] = useState(0);
+  // The measures, in a new wrapper whenever one changed, so the heights follow them.
+  const [measured, setMeasured] = useState(() => ({ byId: measures as ReadonlyMap<string, Measure> }));
   // The first drawing holds about the visible cards alone (the list begins
   // somewhere in the first screen); the ones beyond follow once it is shown.
   const [span, setSpan] = useState<Span>(() => ({ from: -window.innerHeight, to: window.innerHeight }));
   const [firstShown, setFirstShown] = useState(false);
-  const [revealed, setRevealed] = useState<{ taskId: string; then: () => void } | null>(null);
   const [width, setWidth] = useState(() => window.innerWidth);
+  const revealedId = useCardReveal(tasks);
 
   const indexById = useMemo(() => {
     const byId = new Map<string, number>();
@@ -78,25 +72,29 @@ export function useCardWindow(
     return byId;
   }, [tasks]);
 
+  // A drawn card keeps its measured height after its record changes: a panel
+  // opening or closing changes the card's height frame by frame from the
+  // height it had, and each frame's measure follows. Planning with the final
+  // height at once would drop cards still on screen below it.
+  const drawnIds = useRef(new Set<string>()).current;
   const heights = useMemo(() => {
-    void measured; // measures changed
     return tasks.map((task) => {
-      const measure = measures.get(task.id);
-      const current = measure && measure.task === task && measure.width === width;
+      const measure = measured.byId.get(task.id);
+      const current = measure && measure.width === width && (measure.task === task || drawnIds.has(task.id));
       return current ? measure.height : estimateCardHeight(task, width);
     });
-  }, [tasks, measures, measured, width]);
+  }, [tasks, measured, width, drawnIds]);
 
-  // The pinned cards' places, as a key of numbers: the plan changes when they do.
-  const pinKey = [...pinnedIds, revealed?.taskId ?? null]
-    .flatMap((id) => {
+  const pinned = useSameIndices(
+    [...pinnedIds, revealedId].flatMap((id) => {
       const index = id === null ? undefined : indexById.get(id);
       return index === undefined ? [] : [index];
-    })
-    .join(",");
+    }),
+  );
+  const joined = joinedId === null ? null : (indexById.get(joinedId) ?? null);
   const plan = useMemo(
-    () => planCardWindow(heights, span, pinKey === "" ? [] : pinKey.split(",").map(Number)),
-    [heights, span, pinKey],
+    () => planCardWindow(heights, span, pinned, joined),
+    [heights, span, pinned, joined],
   );
 
   // What the measuring and scrolling code reads between drawings.
@@ -128,11 +126,14 @@ export function useCardWindow(
     };
   }, []);
 
-  // Entrances play for cards drawn for a list change (or the first drawing),
-  // not for cards drawn because the page scrolled to them.
-  const drawnTasks = useRef<TaskList | null>(null);
-  const entering = useRef(true);
-  entering.current = drawnTasks.current !== tasks;
+  // Entrances play for the cards of the first drawing and for tasks added
+  // since the last one, not for cards drawn because the page scrolled to them
+  // or because a list change made room for them.
+  const shownIndexById = useRef<ReadonlyMap<string, number> | null>(null);
+  const entering = useCallback((taskId: string) => {
+    const shown = shownIndexById.current;
+    return shown === null || !shown.has(taskId);
+  }, []);
 
   const observer = useRef<ResizeObserver | null>(null);
   const seen = useRef(new WeakSet<Element>()).current;
@@ -164,7 +165,9 @@ export function useCardWindow(
           if (id === null || index === undefined || !card.isConnected) continue;
           const firstSight = !seen.has(card);
           seen.add(card);
-          const height = card.offsetHeight;
+          // Unrounded, as the layout places the cards: a rounded height per
+          // card would add up to whole rows over a long list.
+          const height = entry.borderBoxSize[0]?.blockSize ?? card.offsetHeight;
           // A card drawn for the first time may differ from the height its
           // space had.
           if (firstSight && card.getBoundingClientRect().top < anchorTop) {
@@ -176,18 +179,23 @@ export function useCardWindow(
           changed = true;
         }
         if (scrollBy !== 0) window.scrollTo({ top: window.scrollY + scrollBy, behavior: "instant" });
-        if (changed) setMeasured((count) => count + 1);
+        if (changed) setMeasured({ byId: measures });
       });
       const cards = observer.current;
+      const id = element.getAttribute(CARD_ID_ATTRIBUTE);
+      if (id !== null) drawnIds.add(id);
       cards.observe(element);
-      return () => cards.unobserve(element);
+      return () => {
+        if (id !== null) drawnIds.delete(id);
+        cards.unobserve(element);
+      };
     },
-    [listRef, measures, seen],
+    [listRef, measures, seen, drawnIds],
   );
   useEffect(() => () => observer.current?.disconnect(), []);
 
   useLayoutEffect(() => {
-    drawnTasks.current = tasks;
+    shownIndexById.current = indexById;
     measureListTop();
     follow();
   });
@@ -210,22 +218,6 @@ export function useCardWindow(
     };
   }, [follow, measureListTop]);
 
-  // A focus move to a row of an undrawn card draws that card, then moves.
-  useEffect(() => {
-    cardReveal.current = (itemId, then) => {
-      const found = listOps.findItem(latest.current.tasks, itemId);
-      if (found) setRevealed({ taskId: found.task.id, then });
-    };
-    return () => {
-      cardReveal.current = null;
-    };
-  }, [cardReveal]);
-  useLayoutEffect(() => {
-    if (!revealed) return;
-    setRevealed(null);
-    revealed.then();
-  }, [revealed]);
-
-  const cardSupport = useMemo<DrawnCardSupport>(() => ({ track, entering }), [track]);
+  const cardSupport = useMemo<DrawnCardSupport>(() => ({ track, entering }), [track, entering]);
   return { plan, indexById, cardSupport };
 }

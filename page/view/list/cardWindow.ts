@@ -4,8 +4,9 @@
 // keeps its full height and every drawn card sits where it would sit if all
 // were drawn. Pure arithmetic over card heights; the list feeds it measures.
 
-/** Space between two cards, px (the list's gap). */
-export const CARD_GAP = 10;
+import { CARD_GAP } from "./cardHeights";
+
+export { CARD_GAP };
 
 /** Tops of the cards in list coordinates; one entry more than heights (the end). */
 export function cardTops(heights: readonly number[], gap = CARD_GAP): Float64Array {
@@ -55,18 +56,25 @@ function firstStartingAtOrBelow(tops: Float64Array, count: number, y: number): n
 
 /**
  * The cards to draw for the stretch `span` of the list, with `pinned` indices
- * (focused, dragged or asked for) drawn too. Out-of-range pins are ignored.
+ * (focused, dragged or asked for) drawn too, and with `joined` every card
+ * from that index to the stretch (a dragged card and the cards it may pass on
+ * its way to the pointer). Out-of-range indices are ignored.
  */
 export function planCardWindow(
   heights: readonly number[],
   span: Span,
   pinned: Iterable<number> = [],
+  joined: number | null = null,
   gap = CARD_GAP,
 ): CardWindowPlan {
   const count = heights.length;
   const tops = cardTops(heights, gap);
-  const first = firstEndingBelow(tops, heights, span.from);
-  const end = Math.max(first, firstStartingAtOrBelow(tops, count, span.to));
+  let first = firstEndingBelow(tops, heights, span.from);
+  let end = Math.max(first, firstStartingAtOrBelow(tops, count, span.to));
+  if (joined !== null && Number.isInteger(joined) && joined >= 0 && joined < count) {
+    first = Math.min(first, joined);
+    end = Math.max(end, joined + 1);
+  }
   const indices = new Set<number>();
   for (let i = first; i < end; i++) indices.add(i);
   for (const index of pinned) if (Number.isInteger(index) && index >= 0 && index < count) indices.add(index);
