@@ -5,6 +5,7 @@
 import { createContext, useContext, useSyncExternalStore } from "react";
 import type { EngineAction, EngineSnapshot, KeyOutcome, TaskStore } from "../engine";
 import { createFocusRunner } from "./focus";
+import { perfMark } from "./perfMarks";
 import { applyMode, applyTheme } from "./themes";
 
 export interface ViewController {
@@ -34,7 +35,11 @@ export interface KeyEventLike {
 
 export function createViewController(store: TaskStore): ViewController {
   const runFocusRequest = createFocusRunner();
-  const dispatch = (action: EngineAction) => runFocusRequest(store.dispatch(action));
+  const dispatch = (action: EngineAction) => {
+    perfMark("action:start");
+    runFocusRequest(store.dispatch(action));
+    perfMark("action:end");
+  };
   return {
     store,
     dispatch,
@@ -51,8 +56,16 @@ export function createViewController(store: TaskStore): ViewController {
     openShortcutsDialog: () => store.setShortcutsDialogOpen(true),
     closeShortcutsDialog: () => store.setShortcutsDialogOpen(false),
     dismissHint: () => store.dismissHint(),
-    chooseTheme: (themeId) => applyTheme(themeId, (id) => store.setThemeId(id)),
-    toggleMode: () => applyMode(!store.getSnapshot().preferences.darkMode, (dark) => store.setDarkMode(dark)),
+    chooseTheme: (themeId) => {
+      perfMark("action:start");
+      applyTheme(themeId, (id) => store.setThemeId(id));
+      perfMark("action:end");
+    },
+    toggleMode: () => {
+      perfMark("action:start");
+      applyMode(!store.getSnapshot().preferences.darkMode, (dark) => store.setDarkMode(dark));
+      perfMark("action:end");
+    },
     reorderTasks: (draggedId, neighbourId) => store.reorderTasks(draggedId, neighbourId),
   };
 }

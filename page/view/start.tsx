@@ -8,6 +8,7 @@ import { createRoot } from "react-dom/client";
 import { createTaskStore, type KeyValueStorage } from "../engine";
 import { App } from "./App";
 import { createViewController, ViewContext } from "./controller";
+import { markedStorage, markEndOfNextFrame, perfMark } from "./perfMarks";
 import { applyMode, applyTheme } from "./themes";
 import { installWindowKeyHandler } from "./windowKeys";
 
@@ -32,7 +33,7 @@ function pageStorage(): KeyValueStorage {
 
 export function startPage(rootElement: HTMLElement): void {
   const store = createTaskStore({
-    storage: pageStorage(),
+    storage: markedStorage(pageStorage()),
     clock: { now: () => Date.now() },
     timers: {
       setTimeout: (callback, delayMs) => window.setTimeout(callback, delayMs),
@@ -52,6 +53,9 @@ export function startPage(rootElement: HTMLElement): void {
       </StrictMode>,
     ),
   );
+
+  perfMark("first-render:commit");
+  markEndOfNextFrame("first-render:frame");
 
   const { themeId, darkMode } = store.getSnapshot().preferences;
   applyTheme(themeId, () => {});
