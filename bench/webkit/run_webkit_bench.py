@@ -72,6 +72,14 @@ const wait = (ms) => new Promise((r) => setTimeout(r, ms));
   }
   await frame(); await frame(); await wait(spec.settleMs);
   performance.clearMarks();
+  // The sample's own frame callback first, so it runs before motion's frame.
+  let tr = 0;
+  const frameEnd = new Promise((resolve) => requestAnimationFrame(() => {
+    tr = performance.now();
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => resolve(performance.now());
+    channel.port2.postMessage(null);
+  }));
   const perf = window.tidraPerf;
   if (perf) perf.markNextMotionFrame();
   const target = document.activeElement;
@@ -86,17 +94,10 @@ const wait = (ms) => new Promise((r) => setTimeout(r, ms));
     find(spec.click).click();
   }
   const t1 = performance.now();
-  requestAnimationFrame(() => {
-    const tr = performance.now();
-    const channel = new MessageChannel();
-    channel.port1.onmessage = () => {
-      const t2 = performance.now();
-      const marks = performance.getEntriesByType("mark")
-        .filter((m) => m.name.startsWith("tidra:")).map((m) => [m.name.slice(6), m.startTime]);
-      done({ t0, t1, tr, t2, marks });
-    };
-    channel.port2.postMessage(null);
-  });
+  const t2 = await frameEnd;
+  const marks = performance.getEntriesByType("mark")
+    .filter((m) => m.name.startsWith("tidra:")).map((m) => [m.name.slice(6), m.startTime]);
+  done({ t0, t1, tr, t2, marks });
 })().catch((e) => done({ error: String(e) }));
 """
 
@@ -258,6 +259,9 @@ def phases(sample: dict) -> dict[str, float]:
         "passive effects": (effects - commit) if effects is not None and commit is not None and effects < tr else 0.0,
         "waiting for the frame": tr - script_end,
     }
+    focus = sum(e - s for s, e in zip(marks.get("focus:start", []), marks.get("focus:end", [])) if e <= tr)
+    out["focus move (timer before the frame)"] = focus
+    out["main-thread work"] += focus
     steps = [first(n) for n in ("motion-read", "motion-update", "motion-render", "motion-post-render",
                                 "motion-frame:end")]
     if all(s is not None and tr <= s <= t2 for s in steps):

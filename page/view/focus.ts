@@ -2,6 +2,7 @@
 // timer, looking the target up only when the timer fires so that it reaches
 // the row or input drawn by then and does nothing if it is gone.
 import { NEW_TASK_INPUT_ID, type FocusRequest, type FocusTarget } from "../engine";
+import { perfMark } from "./perfMarks";
 import { cardReveal, rowRegistry, subtaskInputRegistry } from "./registry";
 
 function findTarget(target: FocusTarget): HTMLElement | null {
@@ -67,7 +68,9 @@ export function createFocusRunner(): (request: FocusRequest | null) => void {
     }
     waiting = window.setTimeout(() => {
       waiting = undefined;
+      perfMark("focus:start");
       focusTarget(request.target, stillWanted);
+      perfMark("focus:end");
     }, request.delayMs);
   };
 }
