@@ -56,11 +56,15 @@ const wait = (ms) => new Promise((r) => setTimeout(r, ms));
     return el;
   };
   if (spec.focus) {
-    const deadline = performance.now() + 5000;
-    for (;;) {
+    // A card far from the visible area is not drawn: scroll to where the
+    // step's target lives (the list's end for the task just added) first.
+    const deadline = performance.now() + 8000;
+    for (let tries = 0; ; tries++) {
       const el = document.querySelector(spec.focus);
       if (el) { el.focus(); if (document.activeElement === el) break; }
       if (performance.now() > deadline) throw new Error("cannot focus " + spec.focus);
+      if (tries % 4 === 0) window.scrollTo(0, spec.atEnd ? document.documentElement.scrollHeight : 0);
+      await frame();
       await wait(50);
     }
   }
@@ -140,7 +144,7 @@ class Scenario:
             ("undo", {"focus": t3, **key("z", "KeyZ", ctrl=True)}),
             ("redo", {"focus": t3, **key("Z", "KeyZ", ctrl=True, shift=True)}),
             ("add task", {"focus": "#main-todo-input", "fill": "Bench task", "submit": True}),
-            ("delete task", {"focus": task_row("Bench task"), **key("Delete")}),
+            ("delete task", {"focus": task_row("Bench task"), "atEnd": True, **key("Delete")}),
             (None, {"focus": task_row("Task 1"), **key("s", "KeyS")}),
             ("add subtask", {"focus": "#subtask-input-t1", "fill": "Bench subtask", "submit": True}),
             ("delete subtask", {"focus": subtask_row("Bench subtask"), **key("Delete")}),
