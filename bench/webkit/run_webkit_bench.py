@@ -63,7 +63,12 @@ const wait = (ms) => new Promise((r) => setTimeout(r, ms));
       const el = document.querySelector(spec.focus);
       if (el) { el.focus(); if (document.activeElement === el) break; }
       if (performance.now() > deadline) throw new Error("cannot focus " + spec.focus);
-      if (tries % 4 === 0) window.scrollTo(0, spec.atEnd ? document.documentElement.scrollHeight : 0);
+      if (tries % 4 === 0) {
+        // Where the step expects it first, then the other end (a completed task sinks to the end).
+        const end = document.documentElement.scrollHeight;
+        const ends = spec.atEnd ? [end, 0] : [0, end];
+        window.scrollTo(0, ends[(tries / 4) % 2]);
+      }
       await frame();
       await wait(50);
     }
