@@ -58,16 +58,21 @@ const wait = (ms) => new Promise((r) => setTimeout(r, ms));
   if (spec.focus) {
     // A card far from the visible area is not drawn: scroll to where the
     // step's target lives (the list's end for the task just added) first.
-    const deadline = performance.now() + 8000;
+    const deadline = performance.now() + 20000;
     for (let tries = 0; ; tries++) {
       const el = document.querySelector(spec.focus);
       if (el) { el.focus(); if (document.activeElement === el) break; }
-      if (performance.now() > deadline) throw new Error("cannot focus " + spec.focus);
-      if (tries % 4 === 0) {
+      if (performance.now() > deadline) {
+        const rows = [...document.querySelectorAll('[role="button"][aria-label^="Task: "]')]
+          .map((r) => r.getAttribute("aria-label").split(".")[0]);
+        throw new Error(`cannot focus ${spec.focus}: found ${!!el}, focused ${document.activeElement?.getAttribute("aria-label")}, ` +
+          `scroll ${scrollY} of ${document.documentElement.scrollHeight}, drawn ${rows.join(", ")}`);
+      }
+      if (tries % 10 === 0) {
         // Where the step expects it first, then the other end (a completed task sinks to the end).
         const end = document.documentElement.scrollHeight;
         const ends = spec.atEnd ? [end, 0] : [0, end];
-        window.scrollTo(0, ends[(tries / 4) % 2]);
+        window.scrollTo(0, ends[(tries / 10) % 2]);
       }
       await frame();
       await wait(50);
@@ -218,8 +223,11 @@ class App:
     def load(self, tasks: int) -> float:
         """Seeds the list, reloads, and returns the first render (navigation start to the end of its frame)."""
         self.request("POST", f"/session/{self.session}/url", {"url": PAGE_URL})
-        self.run("localStorage.clear(); localStorage.setItem('tidra-todos', arguments[0]);"
-                 "localStorage.setItem('hideShortcutsHint', 'true');", seed_list(tasks))
+        # After the page's own start-up writes (the list's one waits for a frame), never before them.
+        self.run("const done = arguments[arguments.length - 1];"
+                 "setTimeout(() => { localStorage.clear(); localStorage.setItem('tidra-todos', arguments[0]);"
+                 "localStorage.setItem('hideShortcutsHint', 'true'); done(null); }, 500);",
+                 seed_list(tasks), run_async=True)
         self.request("POST", f"/session/{self.session}/url", {"url": PAGE_URL})
         return wait_until(lambda: self.run(
             "const m = performance.getEntriesByName('tidra:first-render:frame')[0]; return m ? m.startTime : null"),
