@@ -267,28 +267,29 @@ def phases(sample: dict) -> dict[str, float]:
     effects = first("effects:end")
     script_end = max(x for x in (t1, commit, effects) if x is not None and x < tr) if any(
         x is not None and x < tr for x in (commit, effects)) else t1
+    steps = [first(n) for n in ("motion-read", "motion-update", "motion-render", "motion-post-render",
+                                "motion-frame:end")]
+    # Motion's frame runs in this frame, before or after the sample's own callback.
+    motion_frame = all(s is not None and t1 <= s <= t2 for s in steps)
+    frame_start = min(tr, steps[0]) if motion_frame else tr
+    focus = sum(e - s for s, e in zip(marks.get("focus:start", []), marks.get("focus:end", [])) if e <= frame_start)
     out = {
         "key to frame": t2 - t0,
-        "main-thread work": (script_end - t0) + (t2 - tr),
+        "main-thread work": (script_end - t0) + focus + (t2 - frame_start),
         "key handling (whole event)": t1 - t0,
         "storage write": storage,
         "drawing and commit": (commit - t1) if commit is not None and commit < tr else 0.0,
         "passive effects": (effects - commit) if effects is not None and commit is not None and effects < tr else 0.0,
-        "waiting for the frame": tr - script_end,
+        "focus move (timer before the frame)": focus,
+        "waiting for the frame (other tasks, idle)": frame_start - script_end - focus,
     }
-    focus = sum(e - s for s, e in zip(marks.get("focus:start", []), marks.get("focus:end", [])) if e <= tr)
-    out["focus move (timer before the frame)"] = focus
-    out["main-thread work"] += focus
-    steps = [first(n) for n in ("motion-read", "motion-update", "motion-render", "motion-post-render",
-                                "motion-frame:end")]
-    if all(s is not None and tr <= s <= t2 for s in steps):
+    if motion_frame:
         read, update, render, post, end = steps
-        out["frame: before motion"] = read - tr
         out["frame: layout reads"] = update - read
         out["frame: animation start and update"] = render - update
         out["frame: style writes"] = post - render
         out["frame: post-render"] = end - post
-        out["frame: style, layout, paint"] = t2 - end
+        out["frame: style, layout, paint"] = t2 - max(tr, end)
     else:
         out["frame: style, layout, paint (whole frame)"] = t2 - tr
     return out
@@ -332,6 +333,7 @@ def run(args) -> dict:
                         sample = apps[name].sample(spec)
                         if label:
                             per[name]["samples"].setdefault(label, []).append(phases(sample))
+                            per[name].setdefault("raw", {}).setdefault(label, []).append(sample)
                 print(f"{tasks} tasks: round {round_no + 1} of {args.samples}", file=sys.stderr, flush=True)
             results["sizes"][tasks] = per
         results["scripts"] = {name: script_brotli_size(build) for name, build in builds.items()}
