@@ -2,17 +2,18 @@ import { defineConfig } from "vitest/config";
 import react from "@vitejs/plugin-react";
 import tailwindcss from "@tailwindcss/vite";
 
-// One HTML document, one module script and one style sheet under /assets/
-// with content-hashed names: the shell embeds exactly this output. The font
-// files are inlined into the style sheet and lazily loaded modules into the
-// script, so nothing else is emitted and the page never fetches more.
+// One HTML document, one module script, one style sheet and the font files
+// under /assets/ with content-hashed names: the shell embeds exactly this
+// output. The fonts stay separate files (nothing is inlined into the style
+// sheet), so the engine loads only the subsets the text needs, from the
+// compiled-in table; lazily loaded modules go into the script.
 export default defineConfig({
   plugins: [react(), tailwindcss()],
   server: { port: 3000, strictPort: true },
   build: {
     outDir: "dist",
     emptyOutDir: true,
-    assetsInlineLimit: (file) => file.endsWith(".woff2") || undefined,
+    assetsInlineLimit: 0,
     cssCodeSplit: false,
     modulePreload: { polyfill: false },
     rolldownOptions: {

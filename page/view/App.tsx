@@ -1,12 +1,14 @@
 // The page's single view: background, the glass panel with header, card list
 // and new-task bar, and the shortcuts hint and dialog above everything.
 import { AnimatePresence, domLayout, LazyMotion, m, MotionConfig } from "motion/react";
+import { useEffect, useLayoutEffect } from "react";
 import { Background } from "./Background";
 import { useController, useSnapshot } from "./controller";
 import { panelEntrance } from "./elementMotion";
 import { kindDefaults } from "./motion";
 import { Header } from "./Header";
 import { NewTaskBar } from "./NewTaskBar";
+import { perfMark } from "./perfMarks";
 import { ShortcutsDialog } from "./ShortcutsDialog";
 import { ShortcutsHint } from "./ShortcutsHint";
 import { TaskList } from "./list/TaskList";
@@ -31,6 +33,10 @@ function PageView() {
   // The whole snapshot: every change draws the view again (the date line
   // included); cards whose own records did not change skip their redraw.
   const snapshot = useSnapshot((s) => s);
+  // The view's own layout effects run last in a commit, its passive effects
+  // last among the passive ones: the benchmark's commit and effects marks.
+  useLayoutEffect(() => perfMark("commit:end"));
+  useEffect(() => perfMark("effects:end"));
   return (
     <div className="min-h-screen overflow-hidden bg-theme-bg">
       <Background />

@@ -7,6 +7,7 @@ import { createContext, useContext, useSyncExternalStore } from "react";
 import type { EngineAction, EngineSnapshot, TaskStore } from "../engine";
 import { createFocusRunner } from "./focus";
 import { createRegistries, type ViewRegistries } from "./registry";
+import { perfMark } from "./perfMarks";
 
 export interface ViewController extends ViewRegistries {
   readonly store: TaskStore;
@@ -17,10 +18,15 @@ export interface ViewController extends ViewRegistries {
 export function createViewController(store: TaskStore): ViewController {
   const registries = createRegistries();
   const runFocusRequest = createFocusRunner(registries);
+  const dispatch = (action: EngineAction) => {
+    perfMark("action:start");
+    runFocusRequest(store.dispatch(action));
+    perfMark("action:end");
+  };
   return {
     ...registries,
     store,
-    dispatch: (action) => runFocusRequest(store.dispatch(action)),
+    dispatch,
   };
 }
 

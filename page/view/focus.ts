@@ -3,6 +3,7 @@
 // the row or input drawn by then and does nothing if it is gone.
 import { NEW_TASK_INPUT_ID, type FocusRequest, type FocusTarget } from "../engine";
 import type { ViewRegistries } from "./registry";
+import { perfMark } from "./perfMarks";
 
 function findTarget(registries: ViewRegistries, target: FocusTarget): HTMLElement | null {
   switch (target.kind) {
@@ -68,7 +69,9 @@ export function createFocusRunner(registries: ViewRegistries): (request: FocusRe
     }
     waiting = window.setTimeout(() => {
       waiting = undefined;
+      perfMark("focus:start");
       focusTarget(registries, request.target, stillWanted);
+      perfMark("focus:end");
     }, request.delayMs);
   };
 }

@@ -44,8 +44,9 @@ describe("task row clicks", () => {
     await page.getByRole("button", { name: ROW.walk }).getByText("Evening Walk").dblclick();
     const field = page.locator("ul[aria-label='Todo list'] input:focus");
     expect(await field.inputValue()).toBe("Evening Walk");
-    const stored = (await storedList(page)) as { id: string; expanded: boolean }[];
-    expect(stored.find((t) => t.id === "3")?.expanded).toBe(false);
+    const storedExpanded = async () =>
+      ((await storedList(page)) as { id: string; expanded: boolean }[]).find((t) => t.id === "3")?.expanded;
+    await expect.poll(storedExpanded).toBe(false);
     // Two history entries: two undos are possible, a third is not.
     await page.getByRole("button", { name: "Undo" }).click();
     await page.getByRole("button", { name: "Undo" }).click();
@@ -115,8 +116,9 @@ describe("the edit field", () => {
     await read.locator("input").fill("  Read 5 pages ");
     await page.locator("#main-todo-input").click();
     await expectFocus(page, "Subtask: Read 5 pages. Active.");
-    const stored = (await storedList(page)) as { subtasks: { text: string }[] }[];
-    expect(stored[0]?.subtasks.map((s) => s.text)).toEqual(["Drink water", "Meditation (10 min)", "Read 5 pages"]);
+    const storedTexts = async () =>
+      ((await storedList(page)) as { subtasks: { text: string }[] }[])[0]?.subtasks.map((s) => s.text);
+    await expect.poll(storedTexts).toEqual(["Drink water", "Meditation (10 min)", "Read 5 pages"]);
     await page.context().close();
   });
 

@@ -316,7 +316,7 @@ describe("window-level keys", () => {
     await expect.poll(() => taskRowLabels(page)).toEqual([ROW.morning, ROW.deepWork, ROW.walk]);
     await page.keyboard.press("Control+Shift+Z");
     await expect.poll(() => taskRowLabels(page)).toEqual([ROW.morning, ROW.deepWork]);
-    expect(await storedList(page)).toHaveLength(2);
+    await expect.poll(async () => ((await storedList(page)) as unknown[]).length).toBe(2);
     await page.context().close();
   });
 

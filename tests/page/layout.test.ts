@@ -128,19 +128,25 @@ describe("the wide layout from 640 px", () => {
   });
 });
 
-test("the built page is one document, one script and one style sheet, and fetches nothing else", async () => {
+test("the built page is one document, one script, one style sheet and its own font files, and fetches nothing else", async () => {
   const page = await harness.open({ settle: false });
-  const requests: string[] = [];
-  page.on("request", (request) => requests.push(new URL(request.url()).pathname));
+  const requests: URL[] = [];
+  page.on("request", (request) => requests.push(new URL(request.url())));
   await page.reload();
   await page.getByRole("list", { name: "Todo list" }).waitFor();
   await page.evaluate(() => document.fonts.ready);
   await page.waitForTimeout(300);
-  expect(requests).toHaveLength(3);
-  expect(requests[0]).toBe("/");
-  expect(requests.filter((path) => /^\/assets\/[\w-]+\.css$/.test(path))).toHaveLength(1);
-  expect(requests.filter((path) => /^\/assets\/[\w-]+\.js$/.test(path))).toHaveLength(1);
-  // Inter is there, from the inlined font files.
+  const origin = new URL(harness.url()).origin;
+  expect(requests.filter((url) => url.origin !== origin)).toEqual([]);
+  const paths = requests.map((url) => url.pathname);
+  expect(paths[0]).toBe("/");
+  expect(paths.filter((path) => /^\/assets\/[\w-]+\.css$/.test(path))).toHaveLength(1);
+  expect(paths.filter((path) => /^\/assets\/[\w-]+\.js$/.test(path))).toHaveLength(1);
+  const fonts = paths.filter((path) => path.endsWith(".woff2"));
+  expect(paths).toHaveLength(3 + fonts.length);
+  // The seed list is plain Latin: only Latin files of Inter are loaded.
+  expect(fonts.length).toBeGreaterThan(0);
+  for (const path of fonts) expect(path).toMatch(/^\/assets\/inter-latin-\d00-normal-[\w-]+\.woff2$/);
   expect(await page.evaluate(() => document.fonts.check("400 14px Inter"))).toBe(true);
   await page.context().close();
 });

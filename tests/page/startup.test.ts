@@ -88,7 +88,7 @@ test("at local midnight completed tasks go and the clear date moves on", async (
   expect(await taskRowLabels(page)).toHaveLength(2);
   await page.clock.resume();
   await expect.poll(() => storageItem(page, "lastClearedDate"), { timeout: 10_000 }).toBe("Mon Dec 15 2025");
-  expect(await storedList(page)).toEqual([
+  await expect.poll(() => storedList(page)).toEqual([
     { id: "1", text: "Open", completed: false, expanded: true, subtasks: [{ id: "1-1", text: "done sub", completed: true }] },
   ]);
   // The view was drawn again from the cleared list. (The card's exit motion

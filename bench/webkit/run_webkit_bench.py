@@ -1,0 +1,408 @@
+#!/usr/bin/env python3
+"""Key press to frame in the engine we ship: the real lumora-webdriver build
+driven through WebKitWebDriver under Xvfb + openbox.
+
+For each list size (tasks of 3 subtasks each, seeded into local storage, then
+the page reloaded), every interaction is timed inside the page: a keydown is
+dispatched on the focused row (or the form submitted, or the button clicked)
+and timed to the end of the next frame: requestAnimationFrame, then a
+MessageChannel task after it. The page is opened with "?perf-marks", which
+turns on its own performance marks (page/view/perfMarks.ts): the action with
+its storage write, the end of React's commit and of its passive effects, and
+the steps of motion's frame (layout reads, animation update, style writes).
+
+With --b, two builds run side by side (each app in its own session bus and
+home) and every sample is taken on A and on B in turn, the order swapped every
+pair; ratios B/A are taken pair by pair.
+
+    dbus-run-session --config-file=tests/shell/xvfb/session-bus.conf -- \\
+      python3 bench/webkit/run_webkit_bench.py --samples 10
+    python3 bench/webkit/run_webkit_bench.py --a build-main --b build --samples 10
+"""
+
+from __future__ import annotations
+
+import argparse
+import json
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+import urllib.error
+import urllib.request
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parents[2]
+sys.path.insert(0, str(ROOT / "tests" / "shell" / "xvfb"))
+from harness import START_TIMEOUT, Display, Sandbox, free_port, wait_until  # noqa: E402
+
+PAGE_URL = "tidra://localhost/?perf-marks"
+SESSION_BUS_CONF = ROOT / "tests" / "shell" / "xvfb" / "session-bus.conf"
+SETTLE_MS = 700  # every motion of one change has ended by then
+
+# One sample: optional preparation (focus, fill a field; untimed), then one
+# timed action, then the marks of the page and the four times of the sample.
+SAMPLE_SCRIPT = r"""
+const done = arguments[arguments.length - 1];
+const spec = arguments[0];
+const frame = () => new Promise((r) => requestAnimationFrame(() => r()));
+const wait = (ms) => new Promise((r) => setTimeout(r, ms));
+(async () => {
+  const find = (selector) => {
+    const el = document.querySelector(selector);
+    if (!el) throw new Error("nothing matches " + selector);
+    return el;
+  };
+  if (spec.focus) {
+    // A card far from the visible area is not drawn: scroll to where the
+    // step's target lives (the list's end for the task just added) first.
+    const deadline = performance.now() + 20000;
+    for (let tries = 0; ; tries++) {
+      const el = document.querySelector(spec.focus);
+      if (el) { el.focus(); if (document.activeElement === el) break; }
+      if (performance.now() > deadline) {
+        const rows = [...document.querySelectorAll('[role="button"][aria-label^="Task: "]')]
+          .map((r) => r.getAttribute("aria-label").split(".")[0]);
+        throw new Error(`cannot focus ${spec.focus}: found ${!!el}, focused ${document.activeElement?.getAttribute("aria-label")}, ` +
+          `scroll ${scrollY} of ${document.documentElement.scrollHeight}, drawn ${rows.join(", ")}`);
+      }
+      if (tries % 10 === 0) {
+        // Where the step expects it first, then the other end (a completed task sinks to the end).
+        const end = document.documentElement.scrollHeight;
+        const ends = spec.atEnd ? [end, 0] : [0, end];
+        window.scrollTo(0, ends[(tries / 10) % 2]);
+      }
+      await frame();
+      await wait(50);
+    }
+  }
+  if (spec.fill !== undefined) {
+    const input = document.activeElement;
+    const setter = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set;
+    setter.call(input, spec.fill);
+    input.dispatchEvent(new Event("input", { bubbles: true }));
+  }
+  await frame(); await frame(); await wait(spec.settleMs);
+  performance.clearMarks();
+  // The sample's own frame callback first, so it runs before motion's frame.
+  let tr = 0;
+  const frameEnd = new Promise((resolve) => requestAnimationFrame(() => {
+    tr = performance.now();
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => resolve(performance.now());
+    channel.port2.postMessage(null);
+  }));
+  const perf = window.tidraPerf;
+  if (perf) perf.markNextMotionFrame();
+  const target = document.activeElement;
+  const t0 = performance.now();
+  if (spec.key) {
+    target.dispatchEvent(new KeyboardEvent("keydown", {
+      key: spec.key, code: spec.code, bubbles: true, cancelable: true,
+      altKey: !!spec.alt, ctrlKey: !!spec.ctrl, shiftKey: !!spec.shift }));
+  } else if (spec.submit) {
+    target.form.requestSubmit();
+  } else if (spec.click) {
+    find(spec.click).click();
+  }
+  const t1 = performance.now();
+  const t2 = await frameEnd;
+  const marks = performance.getEntriesByType("mark")
+    .filter((m) => m.name.startsWith("tidra:")).map((m) => [m.name.slice(6), m.startTime]);
+  done({ t0, t1, tr, t2, marks });
+})().catch((e) => done({ error: String(e) }));
+"""
+
+
+def task_row(label: str) -> str:
+    return f'[role="button"][aria-label^="Task: {label}."]'
+
+
+def subtask_row(label: str) -> str:
+    return f'[role="listitem"][aria-label^="Subtask: {label}."]'
+
+
+def key(k: str, code: str | None = None, **mods) -> dict:
+    return {"key": k, "code": code or k, **mods}
+
+
+class Scenario:
+    """The cycle of steps run once per sample round; it leaves the list as it found it."""
+
+    def __init__(self):
+        self.edited = False
+
+    def steps(self):
+        """(name or None for untimed, spec) pairs."""
+        t2, t3, t4 = task_row("Task 2"), task_row("Task 3"), task_row("Task 4")
+        s12 = subtask_row("Subtask 1.2")
+        edit_from, edit_to = ("Task 4 (edited)", "Task 4") if self.edited else ("Task 4", "Task 4 (edited)")
+        self.edited = not self.edited
+        return [
+            ("toggle task", {"focus": t2, **key(" ", "Space")}),
+            ("toggle task", {"focus": t2, **key(" ", "Space")}),
+            ("toggle subtask", {"focus": s12, **key(" ", "Space")}),
+            ("toggle subtask", {"focus": s12, **key(" ", "Space")}),
+            ("expand", {"focus": t3, **key("ArrowRight")}),
+            ("collapse", {"focus": t3, **key("ArrowLeft")}),
+            ("move task", {"focus": t3, **key("ArrowDown", alt=True)}),
+            ("move task", {"focus": t3, **key("ArrowUp", alt=True)}),
+            ("move subtask", {"focus": s12, **key("ArrowDown", alt=True)}),
+            ("move subtask", {"focus": s12, **key("ArrowUp", alt=True)}),
+            ("undo", {"focus": t3, **key("z", "KeyZ", ctrl=True)}),
+            ("redo", {"focus": t3, **key("Z", "KeyZ", ctrl=True, shift=True)}),
+            ("add task", {"focus": "#main-todo-input", "fill": "Bench task", "submit": True}),
+            ("delete task", {"focus": task_row("Bench task"), "atEnd": True, **key("Delete")}),
+            (None, {"focus": task_row("Task 1"), **key("s", "KeyS")}),
+            ("add subtask", {"focus": "#subtask-input-t1", "fill": "Bench subtask", "submit": True}),
+            ("delete subtask", {"focus": subtask_row("Bench subtask"), **key("Delete")}),
+            ("begin edit", {"focus": task_row(edit_from), **key("e", "KeyE")}),
+            ("commit edit", {"fill": edit_to, **key("Enter")}),
+            (None, {"focus": t3, **key("ArrowRight")}),
+            ("collapse all", {"focus": t3, **key("c", "KeyC")}),
+            (None, {"focus": task_row("Task 1"), **key("ArrowRight")}),
+            ("mode change", {"click": 'button[aria-label="Toggle theme"]'}),
+            ("mode change", {"click": 'button[aria-label="Toggle theme"]'}),
+        ]
+
+
+def seed_list(tasks: int) -> str:
+    return json.dumps([
+        {"id": f"t{i}", "text": f"Task {i}", "completed": False, "expanded": i == 1,
+         "subtasks": [{"id": f"t{i}-{j}", "text": f"Subtask {i}.{j}", "completed": False} for j in (1, 2, 3)]}
+        for i in range(1, tasks + 1)])
+
+
+class App:
+    """One WebKitWebDriver in its own session bus and home, driving one lumora-webdriver."""
+
+    def __init__(self, display: Display, build: Path, name: str, x: int):
+        self.name, self.build = name, build
+        self.sandbox = Sandbox()
+        self.port = free_port()
+        self.log = tempfile.TemporaryFile()
+        self.process = subprocess.Popen(
+            ["dbus-run-session", f"--config-file={SESSION_BUS_CONF}", "--",
+             "WebKitWebDriver", f"--port={self.port}"],
+            env=self.sandbox.env(display), stdout=self.log, stderr=subprocess.STDOUT, start_new_session=True)
+        wait_until(self._ready, 60, "WebKitWebDriver to listen")
+        options = {"binary": str(build / "shell" / "lumora-webdriver"), "args": []}
+        answer = self.request("POST", "/session", {
+            "capabilities": {"alwaysMatch": {"webkitgtk:browserOptions": options}}})
+        if "sessionId" not in answer.get("value", {}):
+            raise RuntimeError(f"{name}: WebDriver session failed: {answer}")
+        self.session = answer["value"]["sessionId"]
+        self.request("POST", f"/session/{self.session}/window/rect", {"x": x, "y": 0, "width": 600, "height": 800})
+
+    def _ready(self) -> bool:
+        try:
+            return self.request("GET", "/status", timeout=2)["value"]["ready"]
+        except (OSError, KeyError, ValueError):
+            return False
+
+    def request(self, method: str, path: str, body=None, timeout: float = START_TIMEOUT):
+        data = json.dumps(body).encode() if body is not None else None
+        req = urllib.request.Request(f"http://127.0.0.1:{self.port}{path}", data=data, method=method,
+                                     headers={"Content-Type": "application/json"})
+        try:
+            with urllib.request.urlopen(req, timeout=timeout) as response:
+                return json.load(response)
+        except urllib.error.HTTPError as error:
+            return json.load(error)
+
+    def run(self, script: str, *args, run_async: bool = False):
+        kind = "async" if run_async else "sync"
+        answer = self.request("POST", f"/session/{self.session}/execute/{kind}", {"script": script, "args": list(args)})
+        value = answer.get("value")
+        if isinstance(value, dict) and "error" in value:
+            raise RuntimeError(f"{self.name}: script failed: {value}")
+        return value
+
+    def load(self, tasks: int) -> float:
+        """Seeds the list, reloads, and returns the first render (navigation start to the end of its frame)."""
+        self.request("POST", f"/session/{self.session}/url", {"url": PAGE_URL})
+        # After the page's own start-up writes (the list's one waits for a frame), never before them.
+        self.run("const done = arguments[arguments.length - 1];"
+                 "setTimeout(() => { localStorage.clear(); localStorage.setItem('tidra-todos', arguments[0]);"
+                 "localStorage.setItem('hideShortcutsHint', 'true'); done(null); }, 500);",
+                 seed_list(tasks), run_async=True)
+        self.request("POST", f"/session/{self.session}/url", {"url": PAGE_URL})
+        return wait_until(lambda: self.run(
+            "const m = performance.getEntriesByName('tidra:first-render:frame')[0]; return m ? m.startTime : null"),
+            START_TIMEOUT, "the first render")
+
+    def sample(self, spec: dict) -> dict:
+        result = self.run(SAMPLE_SCRIPT, {"settleMs": SETTLE_MS, **spec}, run_async=True)
+        if not isinstance(result, dict) or "error" in result:
+            raise RuntimeError(f"{self.name}: sample {spec} failed: {result}")
+        return result
+
+    def stop(self):
+        try:
+            if getattr(self, "session", None):
+                self.request("DELETE", f"/session/{self.session}", timeout=30)
+        finally:
+            if self.process.poll() is None:
+                try:
+                    os.killpg(self.process.pid, 15)
+                    self.process.wait(15)
+                except (ProcessLookupError, subprocess.TimeoutExpired):
+                    os.killpg(self.process.pid, 9)
+                    self.process.wait()
+            self.log.close()
+            self.sandbox.remove()
+
+
+def phases(sample: dict) -> dict[str, float]:
+    """Milliseconds per phase of one sample, from the sample's times and the page's marks."""
+    t0, t1, tr, t2 = sample["t0"], sample["t1"], sample["tr"], sample["t2"]
+    marks: dict[str, list[float]] = {}
+    for name, at in sample["marks"]:
+        marks.setdefault(name, []).append(at)
+    first = lambda name: marks[name][0] if name in marks else None  # noqa: E731
+    storage = sum(e - s for s, e in zip(marks.get("storage:start", []), marks.get("storage:end", [])))
+    commit = first("commit:end")
+    effects = first("effects:end")
+    script_end = max(x for x in (t1, commit, effects) if x is not None and x < tr) if any(
+        x is not None and x < tr for x in (commit, effects)) else t1
+    steps = [first(n) for n in ("motion-read", "motion-update", "motion-render", "motion-post-render",
+                                "motion-frame:end")]
+    # Motion's frame runs in this frame, before or after the sample's own callback.
+    motion_frame = all(s is not None and t1 <= s <= t2 for s in steps)
+    frame_start = min(tr, steps[0]) if motion_frame else tr
+    focus = sum(e - s for s, e in zip(marks.get("focus:start", []), marks.get("focus:end", [])) if e <= frame_start)
+    out = {
+        "key to frame": t2 - t0,
+        "main-thread work": (script_end - t0) + focus + (t2 - frame_start),
+        "key handling (whole event)": t1 - t0,
+        "storage write": storage,
+        "drawing and commit": (commit - t1) if commit is not None and commit < tr else 0.0,
+        "passive effects": (effects - commit) if effects is not None and commit is not None and effects < tr else 0.0,
+        "focus move (timer before the frame)": focus,
+        "waiting for the frame (other tasks, idle)": frame_start - script_end - focus,
+    }
+    if motion_frame:
+        read, update, render, post, end = steps
+        out["frame: layout reads"] = update - read
+        out["frame: animation start and update"] = render - update
+        out["frame: style writes"] = post - render
+        out["frame: post-render"] = end - post
+        out["frame: style, layout, paint"] = t2 - max(tr, end)
+    else:
+        out["frame: style, layout, paint (whole frame)"] = t2 - tr
+    return out
+
+
+def p95(values: list[float]) -> float:
+    ordered = sorted(values)
+    return ordered[min(len(ordered) - 1, round(0.95 * (len(ordered) - 1)))]
+
+
+def script_brotli_size(build: Path) -> tuple[int, int]:
+    script = next((build / "page-dist" / "assets").glob("*.js"))
+    packed = subprocess.run(["brotli", "-c", "-q", "11", str(script)], check=True, capture_output=True).stdout
+    return script.stat().st_size, len(packed)
+
+
+def run(args) -> dict:
+    builds = {"A": Path(args.a).resolve()}
+    if args.b:
+        builds["B"] = Path(args.b).resolve()
+    display = Display()
+    apps: dict[str, App] = {}
+    results: dict = {"sizes": {}}
+    try:
+        for i, (name, build) in enumerate(builds.items()):
+            apps[name] = App(display, build, name, x=i * 620)
+        for tasks in args.tasks:
+            per: dict = {name: {"first render": [], "samples": {}} for name in apps}
+            for load_no in range(args.loads):
+                order = list(apps) if load_no % 2 == 0 else list(reversed(apps))
+                for name in order:
+                    per[name]["first render"].append(apps[name].load(tasks))
+            scenarios = {name: Scenario() for name in apps}
+            for round_no in range(args.samples):
+                order = list(apps) if round_no % 2 == 0 else list(reversed(apps))
+                step_lists = {name: scenarios[name].steps() for name in apps}
+                for index in range(len(step_lists[order[0]])):
+                    # Pair by pair: the same step on A and on B, the order swapped every round.
+                    for name in order:
+                        label, spec = step_lists[name][index]
+                        sample = apps[name].sample(spec)
+                        if label:
+                            per[name]["samples"].setdefault(label, []).append(phases(sample))
+                            per[name].setdefault("raw", {}).setdefault(label, []).append(sample)
+                print(f"{tasks} tasks: round {round_no + 1} of {args.samples}", file=sys.stderr, flush=True)
+            results["sizes"][tasks] = per
+        results["scripts"] = {name: script_brotli_size(build) for name, build in builds.items()}
+    finally:
+        for app in apps.values():
+            app.stop()
+        display.stop()
+    return results
+
+
+def report(results: dict) -> str:
+    lines = []
+    names = list(results["scripts"])
+    for name, (raw, packed) in results["scripts"].items():
+        lines.append(f"script {name}: {raw:,} bytes, Brotli (quality 11) {packed:,} bytes")
+    for tasks, per in results["sizes"].items():
+        lines.append(f"\n### {tasks} tasks\n")
+        for name in names:
+            fr = per[name]["first render"]
+            if fr:
+                lines.append(f"first render {name}: median {statistics.median(fr):.0f} ms, max {max(fr):.0f} ms "
+                             f"({len(fr)} loads)")
+        head = "| interaction | " + " | ".join(
+            f"{n} key-to-frame median / p95 | {n} main-thread median / p95" for n in names)
+        if len(names) == 2:
+            head += " | B/A key-to-frame per pair: median / p95"
+        lines += ["", head + " |", "|" + "---|" * (head.count("|"))]
+        for label in per[names[0]]["samples"]:
+            cells = []
+            for n in names:
+                k = [s["key to frame"] for s in per[n]["samples"][label]]
+                w = [s["main-thread work"] for s in per[n]["samples"][label]]
+                cells.append(f"{statistics.median(k):.1f} / {p95(k):.1f} | {statistics.median(w):.1f} / {p95(w):.1f}")
+            if len(names) == 2:
+                ratios = [b["key to frame"] / a["key to frame"]
+                          for a, b in zip(per["A"]["samples"][label], per["B"]["samples"][label])]
+                cells.append(f"{statistics.median(ratios):.2f} / {p95(ratios):.2f}")
+            lines.append(f"| {label} | " + " | ".join(cells) + " |")
+        for n in names:
+            lines += ["", f"Phases of {n}, median ms:", ""]
+            phase_names: list[str] = []
+            for samples in per[n]["samples"].values():
+                for s in samples:
+                    phase_names += [p for p in s if p not in phase_names and p not in ("key to frame",)]
+            lines.append("| interaction | " + " | ".join(phase_names) + " |")
+            lines.append("|" + "---|" * (len(phase_names) + 1))
+            for label, samples in per[n]["samples"].items():
+                cells = []
+                for p in phase_names:
+                    vals = [s[p] for s in samples if p in s]
+                    cells.append(f"{statistics.median(vals):.1f}" if vals else "")
+                lines.append(f"| {label} | " + " | ".join(cells) + " |")
+    return "\n".join(lines)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--a", default=str(ROOT / "build"), help="build directory A (default: build)")
+    parser.add_argument("--b", help="build directory B, for an A/B comparison")
+    parser.add_argument("--tasks", type=int, nargs="+", default=[50, 1000])
+    parser.add_argument("--samples", type=int, default=10, help="rounds of every interaction per list size")
+    parser.add_argument("--loads", type=int, default=5, help="page loads timed for the first render (at least 1)")
+    parser.add_argument("--json", help="also write the raw samples here")
+    args = parser.parse_args()
+    results = run(args)
+    if args.json:
+        Path(args.json).write_text(json.dumps(results))
+    print(report(results))
+
+
+if __name__ == "__main__":
+    main()
