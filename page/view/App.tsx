@@ -1,5 +1,6 @@
 // The page's single view: background, the glass panel with header, card list
-// and new-task bar, and the shortcuts hint and dialog above everything.
+// and new-task bar, and the shortcuts hint, the shortcuts dialog and the
+// restore dialog above everything.
 import { AnimatePresence, domLayout, LazyMotion, m, MotionConfig } from "motion/react";
 import { Background } from "./Background";
 import { useController, useSnapshot } from "./controller";
@@ -7,6 +8,7 @@ import { panelEntrance } from "./elementMotion";
 import { kindDefaults } from "./motion";
 import { Header } from "./Header";
 import { NewTaskBar } from "./NewTaskBar";
+import { RestoreDialogHost } from "./RestoreDialog";
 import { ShortcutsDialog } from "./ShortcutsDialog";
 import { ShortcutsHint } from "./ShortcutsHint";
 import { TaskList } from "./TaskList";
@@ -62,6 +64,7 @@ function PageView() {
           <ShortcutsDialog key="dialog" onClose={() => controller.closeShortcutsDialog()} />
         )}
       </AnimatePresence>
+      <RestoreDialogHost />
     </div>
   );
 }

@@ -8,6 +8,7 @@ import { createRoot } from "react-dom/client";
 import { createTaskStore, type KeyValueStorage } from "../engine";
 import { App } from "./App";
 import { createViewController, ViewContext } from "./controller";
+import { createRestoreOffers, installRestoreEntry, RestoreOffersContext } from "./restoreOffers";
 import { applyMode, applyTheme } from "./themes";
 import { installWindowKeyHandler } from "./windowKeys";
 
@@ -41,13 +42,16 @@ export function startPage(rootElement: HTMLElement): void {
     console,
   });
   const controller = createViewController(store);
+  const restoreOffers = createRestoreOffers();
 
   const root = createRoot(rootElement);
   flushSync(() =>
     root.render(
       <StrictMode>
         <ViewContext value={controller}>
-          <App />
+          <RestoreOffersContext value={restoreOffers}>
+            <App />
+          </RestoreOffersContext>
         </ViewContext>
       </StrictMode>,
     ),
@@ -58,5 +62,6 @@ export function startPage(rootElement: HTMLElement): void {
   applyMode(darkMode, () => {});
   store.persistStartupState();
   installWindowKeyHandler(controller);
+  installRestoreEntry(restoreOffers);
   store.checkDailyClear();
 }
