@@ -9,4 +9,4 @@ cd "$root/tests/shell/xvfb"
 # A private session bus: the app is unique per session, and nothing else of
 # the machine's desktop may take part.
 exec dbus-run-session --config-file="$PWD/session-bus.conf" -- \
-  python3 -m unittest -v test_window test_lifecycle test_storage 2>&1
+  python3 -m unittest -v test_window test_lifecycle test_storage test_snapshots 2>&1
