@@ -84,11 +84,13 @@ function RestoreDialog({ offer, onClose }: { readonly offer: readonly SnapshotOf
         role="dialog"
         aria-modal="true"
         aria-labelledby="restore-title"
+        // A click on the panel's text keeps focus (and so the keys) in the dialog.
+        tabIndex={-1}
         {...dialogPanelMotion}
         onClick={(event) => event.stopPropagation()}
         onKeyDown={onKeyDown}
         className={
-          "flex max-h-[85vh] w-full max-w-md flex-col overflow-hidden rounded-3xl border " +
+          "flex max-h-[85vh] w-full max-w-md flex-col overflow-hidden rounded-3xl border outline-none " +
           "border-black/10 bg-white/90 shadow-[0_25px_50px_-12px_rgba(0,0,0,0.25)] backdrop-blur-[40px] " +
           "dark:border-white/10 dark:bg-black/90"
         }

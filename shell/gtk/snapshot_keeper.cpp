@@ -38,7 +38,7 @@ constexpr char kReadScript[] = R"js(
 // clear of the first drawing and the entrance motion.
 constexpr guint kFirstSnapshotDelayMs = 1500;
 // How long closing or quitting waits for the last snapshot at most.
-constexpr gint64 kExitWaitUs = 2 * G_USEC_PER_SEC;
+constexpr gint64 kExitWaitUs = 3 * G_USEC_PER_SEC;
 
 std::optional<std::string> string_member(JSCValue* object, const char* name) {
   GObjectPtr<JSCValue> member = adopt(jsc_value_object_get_property(object, name));
@@ -134,7 +134,7 @@ class SnapshotKeeper {
     const unsigned ticket = take_snapshot();
     GMainContext* context = g_main_context_default();
     const gint64 deadline = g_get_monotonic_time() + kExitWaitUs;
-    const guint wake = g_timeout_add(50, [](gpointer) { return G_SOURCE_CONTINUE; }, nullptr);
+    const guint wake = g_timeout_add(50, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
     while (finished_ < ticket && g_get_monotonic_time() < deadline) g_main_context_iteration(context, TRUE);
     g_source_remove(wake);
   }

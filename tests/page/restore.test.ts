@@ -44,12 +44,15 @@ test("snapshots are listed newest first with their counts; unreadable ones canno
     "Fri Dec 12 2025 1 task · 1 open",
     "Thu Dec 11 2025 Unreadable",
   ]);
+  // Focus starts on the newest readable snapshot.
+  expect(await page.evaluate(() => document.activeElement?.getAttribute("data-snapshot"))).toBe("2025-12-13");
   const broken = choices(page).first();
   expect(await broken.isDisabled()).toBe(true);
   await broken.click({ force: true });
-  // Focus starts on the newest readable snapshot.
-  expect(await page.evaluate(() => document.activeElement?.getAttribute("data-snapshot"))).toBe("2025-12-13");
   expect(await dialog.count()).toBe(1);
+  // The click keeps focus in the dialog, so the list's keys still stay out of it.
+  expect(await page.evaluate(() => document.activeElement?.closest("[role=dialog]") !== null)).toBe(true);
+  await page.keyboard.press("Delete");
   expect(await storageItem(page, TODOS_KEY)).toBe(PRESENT);
   await page.context().close();
 });
@@ -66,7 +69,8 @@ test("a chosen snapshot replaces the list as one change, and undo brings the pre
   await page.getByRole("dialog").waitFor({ state: "detached" });
 
   await expect.poll(() => storageItem(page, TODOS_KEY)).toBe(YESTERDAY);
-  expect(await taskRowLabels(page)).toEqual([
+  // Cards that leave play their exit first: wait for the list to settle.
+  await expect.poll(() => taskRowLabels(page)).toEqual([
     "Task: Pack the bags. Active. 0 subtasks.",
     "Task: Book the train. Completed. 0 subtasks.",
   ]);
@@ -74,7 +78,7 @@ test("a chosen snapshot replaces the list as one change, and undo brings the pre
 
   await page.keyboard.press("Control+z");
   await expect.poll(() => storageItem(page, TODOS_KEY)).toBe(PRESENT);
-  expect(await taskRowLabels(page)).toEqual(["Task: Present task. Active. 0 subtasks."]);
+  await expect.poll(() => taskRowLabels(page)).toEqual(["Task: Present task. Active. 0 subtasks."]);
   await page.keyboard.press("Control+Shift+z");
   await expect.poll(() => storageItem(page, TODOS_KEY)).toBe(YESTERDAY);
   await page.context().close();
@@ -91,7 +95,7 @@ test("malformed entries are repaired on restore, and the list's keys do not act 
   expect(await taskRowLabels(page)).toEqual([ROW.morning, ROW.deepWork, ROW.walk]);
   await page.keyboard.press("Space");
   await page.getByRole("dialog").waitFor({ state: "detached" });
-  expect(await taskRowLabels(page)).toEqual(["Task: Only a text. Active. 0 subtasks."]);
+  await expect.poll(() => taskRowLabels(page)).toEqual(["Task: Only a text. Active. 0 subtasks."]);
   const stored = JSON.parse((await storageItem(page, TODOS_KEY)) ?? "null");
   expect(stored).toEqual([{ id: expect.stringMatching(/^\d+$/), text: "Only a text", completed: false, expanded: false, subtasks: [] }]);
   await page.context().close();

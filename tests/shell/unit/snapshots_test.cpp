@@ -152,10 +152,10 @@ TEST(RestoreOffer, HandsEveryTextOverAsAJsonStringOrNull) {
       {2026y / December / 13d, std::string("\xff\xfe not utf-8")},
   };
   EXPECT_EQ(restore_offer_script(files),
-            "window.tidraRestore?.offer(["
-            R"({"date":"2026-12-15","text":"[{\"text\":\"say \\\"hi\\\" </script>\"}]"},)"
-            R"({"date":"2026-12-14","text":null},)"
-            R"({"date":"2026-12-13","text":null}]);");
+            R"js(window.tidraRestore?.offer([)js"
+            R"js({"date":"2026-12-15","text":"[{\"text\":\"say \\\"hi\\\" </script>\"}]"},)js"
+            R"js({"date":"2026-12-14","text":null},)js"
+            R"js({"date":"2026-12-13","text":null}]);)js");
   EXPECT_EQ(restore_offer_script({}), "window.tidraRestore?.offer([]);");
 }
 

@@ -157,6 +157,39 @@ class Snapshots(unittest.TestCase):
         self.end_driven(driver, window, pid)
         self.assertEqual(self.read_snapshot(), GOOD_LIST)
 
+    def test_the_menu_item_offers_the_files_and_restoring_one_is_undoable(self):
+        self.folder.mkdir(parents=True)
+        yesterday, before = (self.today - datetime.timedelta(days=n) for n in (1, 2))
+        self.snapshot(yesterday).write_text(GOOD_LIST)
+        self.snapshot(before).write_text("{broken")
+        driver, window, pid = self.start_driven()
+        present = wait_until(lambda: self.read_snapshot(), START, "today's first snapshot")
+
+        # The File menu's item, activated as the menu does: the application's action.
+        display.run(["gdbus", "call", "--session", "--dest", APP_ID, "--object-path",
+                     "/" + APP_ID.replace(".", "/"), "--method", "org.gtk.Actions.Activate",
+                     "restore-backup", "[]", "{}"])
+        offered = wait_until(lambda: driver.run(
+            "return [...document.querySelectorAll('[data-snapshot]')]"
+            ".map(b => [b.dataset.snapshot, b.disabled, b.innerText.replace(/\\s+/g, ' ')])"),
+            SETTLE, "the restore dialog")
+        self.assertEqual([(date, disabled) for date, disabled, _ in offered],
+                         [(self.today.isoformat(), False), (yesterday.isoformat(), False),
+                          (before.isoformat(), True)])
+        self.assertIn("1 task · 1 open", offered[1][2])
+        self.assertIn("Unreadable", offered[2][2])
+
+        # From the keyboard: down from today's snapshot to yesterday's, Enter restores it.
+        window.activate()
+        wait_until(lambda: driver.run("return document.activeElement.dataset.snapshot")
+                   == self.today.isoformat(), SETTLE, "focus in the dialog")
+        window.press_keys("Down")
+        window.press_keys("Return")
+        wait_until(lambda: self.stored_list(driver) == GOOD_LIST, SETTLE, "the restored list")
+        window.press_keys("ctrl+z")
+        wait_until(lambda: self.stored_list(driver) == present, SETTLE, "the list before the restore")
+        self.end_driven(driver, window, pid)
+
     # --- helpers ---------------------------------------------------------------
 
     def make_read_only(self, folder: Path):
