@@ -40,20 +40,27 @@ function RestoreDialog({ offer, onClose }: { readonly offer: readonly SnapshotOf
   const summaries = useMemo(() => offer.map((snapshot) => summariseSnapshot(snapshot, clock)), [offer]);
   const panel = useRef<HTMLDivElement>(null);
 
-  // Focus moves into the dialog, and back to where it was when it closes.
+  // Focus moves into the dialog, and back to where it was as soon as the
+  // dialog is left: the panel stays a moment longer for its exit motion, and
+  // keys pressed meanwhile belong to the list again.
+  const before = useRef<HTMLElement | null>(null);
   useEffect(() => {
-    const before = document.activeElement instanceof HTMLElement ? document.activeElement : null;
+    before.current = document.activeElement instanceof HTMLElement ? document.activeElement : null;
     const first = panel.current?.querySelector<HTMLButtonElement>("[data-snapshot]:not(:disabled)");
     (first ?? panel.current?.querySelector<HTMLButtonElement>("button"))?.focus();
-    return () => {
-      if (before?.isConnected) before.focus();
-    };
   }, []);
+
+  const leave = () => {
+    const target = before.current;
+    if (target?.isConnected && target !== document.body) target.focus();
+    else if (document.activeElement instanceof HTMLElement) document.activeElement.blur();
+    onClose();
+  };
 
   const restore = (summary: SnapshotSummary) => {
     if (!summary.readable) return;
     store.setTaskList(summary.list);
-    onClose();
+    leave();
   };
 
   const onKeyDown = (event: KeyboardEvent) => {
@@ -61,7 +68,7 @@ function RestoreDialog({ offer, onClose }: { readonly offer: readonly SnapshotOf
     event.stopPropagation();
     if (event.key === "Escape") {
       event.preventDefault();
-      onClose();
+      leave();
       return;
     }
     if (event.key !== "ArrowDown" && event.key !== "ArrowUp") return;
@@ -76,7 +83,7 @@ function RestoreDialog({ offer, onClose }: { readonly offer: readonly SnapshotOf
   return (
     <m.div
       {...dialogBackdropMotion}
-      onClick={onClose}
+      onClick={leave}
       className="fixed inset-0 z-50 flex items-center justify-center bg-black/20 p-4 backdrop-blur-[8px] dark:bg-white/10"
     >
       <m.div
@@ -99,7 +106,7 @@ function RestoreDialog({ offer, onClose }: { readonly offer: readonly SnapshotOf
           <h2 id="restore-title" className="text-sm font-medium tracking-[0.1em] text-black/90 uppercase dark:text-white/90">
             Restore from Backup
           </h2>
-          <button type="button" aria-label="Close restore dialog" onClick={onClose} className={toolbarButtonClass}>
+          <button type="button" aria-label="Close restore dialog" onClick={leave} className={toolbarButtonClass}>
             <X size={16} />
           </button>
         </div>

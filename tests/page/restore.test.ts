@@ -66,7 +66,8 @@ test("a chosen snapshot replaces the list as one change, and undo brings the pre
   expect(await page.evaluate(() => document.activeElement?.getAttribute("data-snapshot"))).toBe("2025-12-12");
   await page.keyboard.press("ArrowUp");
   await page.keyboard.press("Enter");
-  await page.getByRole("dialog").waitFor({ state: "detached" });
+  // Keys belong to the list again at once, while the dialog still plays its exit.
+  expect(await page.evaluate(() => document.activeElement?.closest("[role=dialog]") ?? null)).toBeNull();
 
   await expect.poll(() => storageItem(page, TODOS_KEY)).toBe(YESTERDAY);
   // Cards that leave play their exit first: wait for the list to settle.
