@@ -141,8 +141,8 @@ TEST(LinuxActions, HideOthersIsTheOnlyDisabledActionAndNamesAreDistinct) {
       EXPECT_EQ(linux_action_enabled(*item.action), expected) << item.text;
     }
   }
-  // Fifteen actions; Close Window appears twice but is one action.
-  EXPECT_EQ(names.size(), 15u);
+  // Sixteen actions; Close Window appears twice but is one action.
+  EXPECT_EQ(names.size(), 16u);
 }
 
 }  // namespace
