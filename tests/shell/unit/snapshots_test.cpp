@@ -101,7 +101,7 @@ TEST_F(SnapshotFolder, WeakTextsWriteOnlyWhenTheDayHasNoSnapshot) {
 
 TEST_F(SnapshotFolder, SixteenDaysAreTrimmedToFourteen) {
   for (int i = 1; i <= 16; ++i) put(sys_days(today) - days(i), "[" + std::to_string(i) + "]");
-  put(today, "keep me");  // not a snapshot name's concern: replaced below
+  put(today, "[earlier today]");  // the day's earlier snapshot, replaced below
   std::ofstream(fs::path(folder) / "notes.txt") << "not ours";
   ASSERT_EQ(save_snapshot(folder, today, "[0]", SnapshotWrite::Replace, ops), SnapshotSaved::Written);
   EXPECT_EQ(count(), kSnapshotDaysKept + 1);  // fourteen days and the foreign file
