@@ -115,6 +115,7 @@ export const actionHandlers: { readonly [T in EngineAction["type"]]: Handler<T> 
   }),
   reorderTasks: (state, { draggedId, neighbourId }) => ({ list: ops.reorderTasks(state.tasks, draggedId, neighbourId) }),
   clearCompletedTasks: (state) => ({ list: ops.clearCompletedTasks(state.tasks) }),
+  replaceList: (_state, action) => ({ list: action.list }),
 
   // ---- the edit history ----
   undo: () => ({ step: "undo" }),

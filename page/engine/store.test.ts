@@ -43,6 +43,8 @@ describe("actions on the list", () => {
     ["moving the last subtask down does nothing", "A+(a1,a2)", [{ type: "moveSubtask", taskId: "A", subtaskId: "a2", direction: "down" }], "A+(a1,a2)", null],
     ["a drag swap with the neighbour", "A B C", [{ type: "reorderTasks", draggedId: "B", neighbourId: "C" }], "A C B", null],
     ["the daily clear keeps open tasks with all their subtasks", "A✓(a1) B(b1✓) C✓ D", [{ type: "clearCompletedTasks" }], "B(b1✓) D", null],
+    ["a restored list replaces the present one", "A B", [{ type: "replaceList", list: parseList("C✓ D+(d1)") }], "C✓ D+(d1)", null],
+    ["undo after a restore brings the list before it back", "A B", [{ type: "replaceList", list: parseList("C") }, { type: "undo" }], "A B", null],
     ["undo", "A B", [{ type: "toggleTask", taskId: "A" }, { type: "undo" }], "A B", null],
     ["redo", "A B", [{ type: "toggleTask", taskId: "A" }, { type: "undo" }, { type: "redo" }], "B A✓", null],
     ["focus down into an open panel", "A+(a1) B", [{ type: "moveFocus", itemId: "A", direction: "down" }], "A+(a1) B", "row:a1@now"],

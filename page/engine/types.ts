@@ -142,6 +142,8 @@ export type EngineAction =
   | { readonly type: "reorderTasks"; readonly draggedId: string; readonly neighbourId: string }
   /** Removes every completed task (the daily clear). */
   | { readonly type: "clearCompletedTasks" }
+  /** Puts a whole list in place of the present one, as one change (a restored snapshot). */
+  | { readonly type: "replaceList"; readonly list: TaskList }
   /** Typing in the new-task input. */
   | { readonly type: "setNewTaskDraft"; readonly text: string }
   /** Typing in a task's subtask input. */

@@ -1,5 +1,6 @@
 // The page's single view: background, the glass panel with header, card list
-// and new-task bar, and the shortcuts hint and dialog above everything.
+// and new-task bar, and the shortcuts hint, the shortcuts dialog and the
+// restore dialog above everything.
 import { AnimatePresence, domLayout, LazyMotion, m, MotionConfig } from "motion/react";
 import { useEffect, useLayoutEffect } from "react";
 import { Background } from "./Background";
@@ -9,6 +10,7 @@ import { kindDefaults } from "./motion";
 import { Header } from "./Header";
 import { NewTaskBar } from "./NewTaskBar";
 import { perfMark } from "./perfMarks";
+import { RestoreDialogHost } from "./RestoreDialog";
 import { ShortcutsDialog } from "./ShortcutsDialog";
 import { ShortcutsHint } from "./ShortcutsHint";
 import { TaskList } from "./list/TaskList";
@@ -68,6 +70,7 @@ function PageView() {
           <ShortcutsDialog key="dialog" onClose={() => controller.dispatch({ type: "setShortcutsDialogOpen", open: false })} />
         )}
       </AnimatePresence>
+      <RestoreDialogHost />
     </div>
   );
 }

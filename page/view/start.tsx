@@ -12,6 +12,7 @@ import { deferWrites } from "../engine/deferredWrites";
 import { App } from "./App";
 import { createViewController, ViewContext } from "./controller";
 import { markedStorage, markEndOfNextFrame, perfMark } from "./perfMarks";
+import { createRestoreOffers, installRestoreEntry, RestoreOffersContext } from "./restoreOffers";
 import { applyMode, applyTheme } from "./themes";
 import { installWindowKeyHandler } from "./windowKeys";
 
@@ -69,13 +70,16 @@ export function startPage(rootElement: HTMLElement): void {
     console,
   });
   const controller = createViewController(store);
+  const restoreOffers = createRestoreOffers();
 
   const root = createRoot(rootElement);
   flushSync(() =>
     root.render(
       <StrictMode>
         <ViewContext value={controller}>
-          <App />
+          <RestoreOffersContext value={restoreOffers}>
+            <App />
+          </RestoreOffersContext>
         </ViewContext>
       </StrictMode>,
     ),
@@ -89,6 +93,7 @@ export function startPage(rootElement: HTMLElement): void {
   applyMode(darkMode, () => {});
   store.persistStartupState();
   installWindowKeyHandler(controller);
+  installRestoreEntry(restoreOffers);
   store.checkDailyClear();
   window.addEventListener("focus", () => store.checkForNewDay());
   document.addEventListener("visibilitychange", () => {

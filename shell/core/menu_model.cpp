@@ -76,7 +76,10 @@ std::vector<Menu> build_app_menu(std::string_view product_name, std::string_view
                     item("Hide Others", MenuAction::HideOthers, ShortcutDefinition{.alt = true, .command = true, .key = 'h'}),
                     MenuItem::separator(),
                     named_item("Quit ", app_name, MenuAction::Quit, command('q'))}});
-  menus.push_back({"File", std::nullopt, {item("C&lose Window", MenuAction::CloseWindow, command('w'))}});
+  menus.push_back({"File",
+                   std::nullopt,
+                   {item("Restore from Backup…", MenuAction::RestoreFromBackup), MenuItem::separator(),
+                    item("C&lose Window", MenuAction::CloseWindow, command('w'))}});
   menus.push_back({"Edit",
                    std::nullopt,
                    {item("Undo", MenuAction::Undo, command('z')),
@@ -114,6 +117,7 @@ std::string_view linux_action_name(MenuAction action) {
     case MenuAction::Hide: return "hide";
     case MenuAction::HideOthers: return "hide-others";
     case MenuAction::Quit: return "quit";
+    case MenuAction::RestoreFromBackup: return "restore-backup";
     case MenuAction::CloseWindow: return "close-window";
     case MenuAction::Undo: return "undo";
     case MenuAction::Redo: return "redo";

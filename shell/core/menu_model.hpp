@@ -11,14 +11,15 @@
 
 namespace tidra {
 
-// What an item does. Every item except About is a standard action of the
-// window, the web view or the application.
+// What an item does. Every item except About and Restore from Backup is a
+// standard action of the window, the web view or the application.
 enum class MenuAction : std::uint8_t {
   About,
   Services,
   Hide,
   HideOthers,
   Quit,
+  RestoreFromBackup,
   CloseWindow,
   Undo,
   Redo,

@@ -5,6 +5,7 @@
 
 #include "core/menu_model.hpp"
 #include "gtk/gobject_handles.hpp"
+#include "gtk/snapshot_keeper.hpp"
 #include "gtk/window_commands.hpp"
 
 namespace tidra::gtk {
@@ -76,6 +77,7 @@ class AppMenu {
     name_ = product;
     version_ = context.package_info.version.to_string();
     menus_ = build_app_menu(product, product);
+    snapshot_folder_ = snapshot_folder(context);
   }
 
   ~AppMenu() {
@@ -151,6 +153,7 @@ class AppMenu {
       if (name == "zoom") return toggle_maximized(window_);
       if (name == "toggle-fullscreen") return toggle_fullscreen(window_);
     }
+    if (web_view_ && name == "restore-backup") return offer_snapshots_for_restore(web_view_, snapshot_folder_);
     if (web_view_) {
       static constexpr std::pair<std::string_view, const char*> kEditing[] = {
           {"undo", WEBKIT_EDITING_COMMAND_UNDO},   {"redo", WEBKIT_EDITING_COMMAND_REDO},
@@ -223,6 +226,7 @@ class AppMenu {
   WebKitWebView* web_view_;   // weak
   std::string name_;
   std::string version_;
+  std::string snapshot_folder_;
   std::vector<Menu> menus_;
   std::vector<MenuKey> keys_;
   GObjectPtr<GMenu> popup_model_;

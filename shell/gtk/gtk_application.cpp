@@ -21,6 +21,7 @@
 #include "gtk/gobject_handles.hpp"
 #include "gtk/main_window.hpp"
 #include "gtk/page_view.hpp"
+#include "gtk/snapshot_keeper.hpp"
 #include "gtk/web_context.hpp"
 
 namespace tidra {
@@ -122,6 +123,7 @@ class GtkShell final : public Application {
       install_app_menu(application_.get(), window, page_view.get(), *context_);
       menu_installed_ = true;
     }
+    install_snapshot_keeper(application_.get(), window, page_view.get(), *context_);
     if (options_.allow_automation) serve_automation_sessions(web_context_.get(), page_view.get());
     if (options_.report_first_paint) {
       install_first_paint_probe(webkit_web_view_get_user_content_manager(page_view.get()));

@@ -10,7 +10,7 @@ cd "$root/tests/shell/xvfb"
 # A private session bus: the app is unique per session, and nothing else of
 # the machine's desktop may take part.
 dbus-run-session --config-file="$PWD/session-bus.conf" -- \
-  python3 -m unittest -v test_window test_lifecycle test_storage test_durability 2>&1
+  python3 -m unittest -v test_window test_lifecycle test_storage test_durability test_snapshots 2>&1
 # pyatspi is a Debian package: the system's Python reads the accessibility bus.
 dbus-run-session --config-file="$PWD/session-bus.conf" -- \
   /usr/bin/python3 -m unittest -v test_accessibility 2>&1

@@ -47,7 +47,10 @@ TEST(AppMenu, HasSixMenusInOrderWithEveryItem) {
         {"Hide Others", "<Control><Alt>h", "hide-others"},
         {"---", "", ""},
         {"Quit Tidra", "<Control>q", "quit"}}},
-      {"File", {{"Close Window", "<Control>w", "close-window"}}},
+      {"File",
+       {{"Restore from Backup…", "", "restore-backup"},
+        {"---", "", ""},
+        {"Close Window", "<Control>w", "close-window"}}},
       {"Edit",
        {{"Undo", "<Control>z", "undo"},
         {"Redo", "<Control><Shift>z", "redo"},
@@ -138,8 +141,8 @@ TEST(LinuxActions, HideOthersIsTheOnlyDisabledActionAndNamesAreDistinct) {
       EXPECT_EQ(linux_action_enabled(*item.action), expected) << item.text;
     }
   }
-  // Fifteen actions; Close Window appears twice but is one action.
-  EXPECT_EQ(names.size(), 15u);
+  // Sixteen actions; Close Window appears twice but is one action.
+  EXPECT_EQ(names.size(), 16u);
 }
 
 }  // namespace

@@ -1,0 +1,87 @@
+// The shell's side of one daily snapshot at 1,000 tasks of 3 subtasks each:
+// telling a readable list from an unreadable store, the whole save (check,
+// atomic write with both flushes, trimming a folder of 14 days), and reading
+// 14 days back into the restore dialog's script.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+#include "core/file_ops.hpp"
+#include "core/snapshots.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono;
+
+// The list's stored text, as the page encodes it.
+std::string thousand_tasks() {
+  std::string text = "[";
+  for (int task = 0; task < 1000; ++task) {
+    if (task) text += ",";
+    const std::string id = std::to_string(1765000000000 + task * 10);
+    text += R"({"id":")" + id + R"(","text":"Task number )" + std::to_string(task) +
+            R"( with a line of ordinary length","completed":)" + (task % 4 == 0 ? "true" : "false") +
+            R"(,"expanded":false,"subtasks":[)";
+    for (int sub = 1; sub <= 3; ++sub) {
+      if (sub > 1) text += ",";
+      text += R"({"id":")" + id + std::to_string(sub) + R"(","text":"Subtask )" + std::to_string(sub) +
+              R"(","completed":false})";
+    }
+    text += "]}";
+  }
+  return text + "]";
+}
+
+const std::string& list_text() {
+  static const std::string text = thousand_tasks();
+  return text;
+}
+
+struct Folder {
+  Folder() : path(fs::temp_directory_path() / ("tidra-snapshot-bench-" + std::to_string(::getpid()))) {
+    fs::remove_all(path);
+    tidra::PosixFileOps ops;
+    for (int back = 1; back <= 14; ++back) {
+      (void)tidra::save_snapshot(path.string(), sys_days(today) - days(back), list_text(),
+                                 tidra::SnapshotWrite::Replace, ops);
+    }
+  }
+  ~Folder() { fs::remove_all(path); }
+  fs::path path;
+  tidra::LocalDate today = 2026y / December / 15d;
+};
+
+void BM_ClassifyStoreText(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(tidra::classify_store_text(list_text()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * list_text().size()));
+}
+BENCHMARK(BM_ClassifyStoreText)->Unit(benchmark::kMillisecond);
+
+void BM_SaveSnapshot(benchmark::State& state) {
+  Folder folder;
+  tidra::PosixFileOps ops;
+  const auto kind = tidra::classify_store_text(list_text());
+  for (auto _ : state) {
+    const auto write = tidra::snapshot_write_for(tidra::classify_store_text(list_text()), kind);
+    benchmark::DoNotOptimize(tidra::save_snapshot(folder.path.string(), folder.today, list_text(), write, ops));
+  }
+  state.counters["bytes"] = static_cast<double>(list_text().size());
+}
+BENCHMARK(BM_SaveSnapshot)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RestoreOfferOfFourteenDays(benchmark::State& state) {
+  Folder folder;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(tidra::restore_offer_script(tidra::read_snapshot_files(folder.path.string())));
+  }
+}
+BENCHMARK(BM_RestoreOfferOfFourteenDays)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

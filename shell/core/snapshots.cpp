@@ -1,0 +1,111 @@
+#include "core/snapshots.hpp"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+#include "core/atomic_file.hpp"
+
+namespace tidra {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> file_names_in(const std::string& folder, std::error_code& error) {
+  std::vector<std::string> names;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    names.push_back(it->path().filename().string());
+  }
+  return names;
+}
+
+std::optional<std::string> read_whole_file(const fs::path& path, std::size_t limit) {
+  std::error_code error;
+  const auto size = fs::file_size(path, error);
+  if (error || size > limit) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return text;
+}
+
+}  // namespace
+
+StoreText classify_store_text(std::optional<std::string_view> text) {
+  if (!text || text->empty()) return StoreText::Missing;
+  const auto parsed = nlohmann::json::parse(text->begin(), text->end(), nullptr, /*allow_exceptions=*/false);
+  if (parsed.is_discarded() || !parsed.is_array()) return StoreText::Unreadable;
+  return parsed.empty() ? StoreText::EmptyList : StoreText::List;
+}
+
+SnapshotWrite snapshot_write_for(StoreText present, StoreText at_page_start) {
+  switch (present) {
+    case StoreText::Missing:
+    case StoreText::Unreadable: return SnapshotWrite::Skip;
+    case StoreText::EmptyList: return SnapshotWrite::IfNoneToday;
+    case StoreText::List:
+      return at_page_start == StoreText::Unreadable ? SnapshotWrite::IfNoneToday : SnapshotWrite::Replace;
+  }
+  return SnapshotWrite::Skip;
+}
+
+std::expected<SnapshotSaved, std::string> save_snapshot(const std::string& folder, LocalDate today,
+                                                        std::string_view store_text, SnapshotWrite write,
+                                                        FileOps& ops) {
+  if (write == SnapshotWrite::Skip) return SnapshotSaved::Skipped;
+  std::error_code error;
+  fs::create_directories(folder, error);
+  if (error) return std::unexpected("could not make the folder " + folder + ": " + error.message());
+
+  const std::string name = snapshot_file_name(today);
+  if (write == SnapshotWrite::IfNoneToday && fs::exists(fs::path(folder) / name, error)) {
+    return SnapshotSaved::Skipped;
+  }
+  if (auto written = write_file_atomically(folder, name, store_text, ops); !written) {
+    return std::unexpected(written.error().message());
+  }
+
+  const std::vector<std::string> names = file_names_in(folder, error);
+  if (error) return std::unexpected("could not list the folder " + folder + ": " + error.message());
+  for (const std::string& old : snapshots_to_trim(names)) {
+    const std::string path = folder + "/" + old;
+    if (const int code = ops.remove(path)) {
+      return std::unexpected("could not remove " + path + ": " + std::error_code(code, std::generic_category()).message());
+    }
+  }
+  return SnapshotSaved::Written;
+}
+
+std::vector<SnapshotFile> read_snapshot_files(const std::string& folder, std::size_t read_limit) {
+  std::error_code error;
+  const std::vector<std::string> names = file_names_in(folder, error);
+  std::vector<SnapshotFile> files;
+  for (const std::string& name : snapshots_newest_first(names)) {
+    files.push_back({*snapshot_file_date(name), read_whole_file(fs::path(folder) / name, read_limit)});
+  }
+  return files;
+}
+
+std::string restore_offer_script(const std::vector<SnapshotFile>& files) {
+  std::string entries = "[";
+  for (const SnapshotFile& file : files) {
+    std::string text = "null";
+    if (file.text) {
+      try {
+        text = nlohmann::json(*file.text).dump();
+      } catch (const nlohmann::json::type_error&) {
+        // Not UTF-8: offered as unreadable.
+      }
+    }
+    if (entries.size() > 1) entries += ",";
+    entries += R"({"date":")" + iso_date_text(file.date) + R"(","text":)" + text + "}";
+  }
+  entries += "]";
+  return "window.tidraRestore?.offer(" + entries + ");";
+}
+
+}  // namespace tidra

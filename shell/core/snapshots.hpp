@@ -1,0 +1,67 @@
+// Daily snapshots of the page's stored task list ("tidra-todos"): when a text
+// is worth keeping, saving it as the day's file and trimming old days, and
+// reading the files back for a restore. The GTK backend reads the text from
+// the page and calls these.
+#pragma once
+
+#include <cstddef>
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/file_ops.hpp"
+#include "core/snapshot_naming.hpp"
+
+namespace tidra {
+
+// What the store holds, as far as a snapshot is concerned.
+enum class StoreText {
+  Missing,     // no value, or an empty text
+  Unreadable,  // not JSON, or JSON that is not a list
+  EmptyList,   // "[]"
+  List,        // a list with entries (their repair is the page's business)
+};
+StoreText classify_store_text(std::optional<std::string_view> text);
+
+enum class SnapshotWrite {
+  Skip,              // nothing worth keeping
+  IfNoneToday,       // write only when the day has no snapshot yet
+  Replace,           // write, replacing the day's snapshot
+};
+
+// `present` is the store now; `at_page_start` is what the store held before
+// the page started. A page that found an unreadable store has replaced it with
+// its seed list, and an empty list may be a list deleted by mistake: neither
+// may overwrite a snapshot that the day already has.
+SnapshotWrite snapshot_write_for(StoreText present, StoreText at_page_start);
+
+enum class SnapshotSaved { Written, Skipped };
+
+// Saves `store_text` as the snapshot of `today` in `folder` (made when
+// missing) as `snapshot_write_for` decides, then removes the files beyond the
+// most recent `kSnapshotDaysKept` days. The error is one line of text.
+std::expected<SnapshotSaved, std::string> save_snapshot(const std::string& folder, LocalDate today,
+                                                        std::string_view store_text, SnapshotWrite write,
+                                                        FileOps& ops);
+
+// One snapshot file as offered for a restore.
+struct SnapshotFile {
+  LocalDate date;
+  std::optional<std::string> text;  // absent when the file could not be read
+};
+
+// Files larger than this are not read (and offered as unreadable).
+inline constexpr std::size_t kSnapshotReadLimit = 64u << 20;
+
+// The snapshot files of `folder`, newest first; none when it does not exist.
+std::vector<SnapshotFile> read_snapshot_files(const std::string& folder,
+                                              std::size_t read_limit = kSnapshotReadLimit);
+
+// The script that hands the snapshots to the page's restore dialog:
+// each as {"date": "YYYY-MM-DD", "text": <text or null>}. A text that is not
+// valid UTF-8 is handed over as null, i.e. unreadable.
+std::string restore_offer_script(const std::vector<SnapshotFile>& files);
+
+}  // namespace tidra

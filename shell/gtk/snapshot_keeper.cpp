@@ -1,0 +1,252 @@
+#include "gtk/snapshot_keeper.hpp"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <set>
+#include <utility>
+
+#include "core/snapshots.hpp"
+#include "gtk/gobject_handles.hpp"
+
+namespace tidra::gtk {
+namespace {
+
+// The page never sees this world; its globals are the keeper's alone.
+constexpr char kWorld[] = "tidra-snapshots";
+
+// Before any script of the page runs: the store as the last run left it,
+// before the page repairs an unreadable text or clears the day's tasks.
+constexpr char kAtStartScript[] = R"js(
+var tidraStoreAtStart = null;
+try { tidraStoreAtStart = localStorage.getItem("tidra-todos"); } catch (error) {}
+)js";
+
+// The store now, and what it held at page start when that differs.
+constexpr char kReadScript[] = R"js(
+(() => {
+  let now = null;
+  try { now = localStorage.getItem("tidra-todos"); } catch (error) {}
+  const atStart = typeof tidraStoreAtStart === "undefined" ? now : tidraStoreAtStart;
+  return { now: now, startDiffers: atStart !== now, atStart: atStart === now ? null : atStart };
+})()
+)js";
+
+// The first snapshot waits this long after the page has loaded, so it stays
+// clear of the first drawing and the entrance motion.
+constexpr guint kFirstSnapshotDelayMs = 1500;
+// How long closing or quitting waits for the last snapshot at most.
+constexpr gint64 kExitWaitUs = 3 * G_USEC_PER_SEC;
+
+std::optional<std::string> string_member(JSCValue* object, const char* name) {
+  GObjectPtr<JSCValue> member = adopt(jsc_value_object_get_property(object, name));
+  if (!member || !jsc_value_is_string(member.get())) return std::nullopt;
+  GCharPtr text(jsc_value_to_string(member.get()));
+  return std::string(text.get());
+}
+
+// The work handed to a worker thread: everything by value.
+struct SaveJob {
+  std::string folder;
+  LocalDate today;
+  std::optional<std::string> present;
+  std::optional<std::string> at_start;  // absent: equal to the present text
+  bool start_differs = false;
+  unsigned ticket = 0;
+};
+
+void run_save_job(GTask* task, gpointer, gpointer data, GCancellable*) {
+  const auto& job = *static_cast<SaveJob*>(data);
+  const StoreText present = classify_store_text(job.present);
+  const StoreText at_start = job.start_differs ? classify_store_text(job.at_start) : present;
+  PosixFileOps ops;
+  auto saved = save_snapshot(job.folder, job.today, job.present.value_or(""), snapshot_write_for(present, at_start), ops);
+  if (saved) {
+    g_task_return_pointer(task, nullptr, nullptr);
+  } else {
+    g_task_return_pointer(task, new std::string(std::move(saved.error())),
+                          [](gpointer message) { delete static_cast<std::string*>(message); });
+  }
+}
+
+class SnapshotKeeper {
+ public:
+  SnapshotKeeper(GtkApplication* application, GtkWindow* window, WebKitWebView* web_view, std::string folder)
+      : application_(application), window_(window), web_view_(web_view), folder_(std::move(folder)) {
+    g_object_add_weak_pointer(G_OBJECT(window_), reinterpret_cast<gpointer*>(&window_));
+    g_object_add_weak_pointer(G_OBJECT(web_view_), reinterpret_cast<gpointer*>(&web_view_));
+  }
+
+  ~SnapshotKeeper() {
+    if (first_snapshot_source_) g_source_remove(first_snapshot_source_);
+    if (window_) g_object_remove_weak_pointer(G_OBJECT(window_), reinterpret_cast<gpointer*>(&window_));
+    if (web_view_) g_object_remove_weak_pointer(G_OBJECT(web_view_), reinterpret_cast<gpointer*>(&web_view_));
+  }
+
+  SnapshotKeeper(const SnapshotKeeper&) = delete;
+  SnapshotKeeper& operator=(const SnapshotKeeper&) = delete;
+
+  void install() {
+    WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(web_view_);
+    WebKitUserScript* script = webkit_user_script_new_for_world(
+        kAtStartScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kWorld,
+        nullptr, nullptr);
+    webkit_user_content_manager_add_script(manager, script);
+    webkit_user_script_unref(script);
+
+    g_signal_connect(web_view_, "load-changed", G_CALLBACK(&SnapshotKeeper::on_load_changed), this);
+    g_signal_connect(window_, "delete-event", G_CALLBACK(&SnapshotKeeper::on_delete), this);
+    g_signal_connect(application_, "shutdown", G_CALLBACK(&SnapshotKeeper::on_shutdown), this);
+  }
+
+ private:
+  static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+    auto& self = *static_cast<SnapshotKeeper*>(data);
+    if (event != WEBKIT_LOAD_FINISHED || self.first_snapshot_planned_) return;
+    self.first_snapshot_planned_ = true;
+    self.first_snapshot_source_ = g_timeout_add(kFirstSnapshotDelayMs, &SnapshotKeeper::on_first_snapshot, data);
+  }
+
+  static gboolean on_first_snapshot(gpointer data) {
+    auto& self = *static_cast<SnapshotKeeper*>(data);
+    self.first_snapshot_source_ = 0;
+    if (!self.exit_snapshot_taken_) self.take_snapshot();
+    return G_SOURCE_REMOVE;
+  }
+
+  // Closing the window: the snapshot first, then the close goes on.
+  static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
+    static_cast<SnapshotKeeper*>(data)->take_exit_snapshot();
+    return FALSE;
+  }
+
+  // Quit ends the loop with the window still open.
+  static void on_shutdown(GApplication*, gpointer data) { static_cast<SnapshotKeeper*>(data)->take_exit_snapshot(); }
+
+  // Waits in a nested loop (bounded) so the process does not end before the
+  // text is read and written; a page that does not answer in time costs the
+  // snapshot, not the exit.
+  void take_exit_snapshot() {
+    if (exit_snapshot_taken_ || !web_view_) return;
+    exit_snapshot_taken_ = true;
+    const unsigned ticket = take_snapshot();
+    GMainContext* context = g_main_context_default();
+    const gint64 deadline = g_get_monotonic_time() + kExitWaitUs;
+    const guint wake = g_timeout_add(50, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
+    while (finished_ < ticket && g_get_monotonic_time() < deadline) g_main_context_iteration(context, TRUE);
+    g_source_remove(wake);
+  }
+
+  // Starts one snapshot: read in the page's process, save in a worker
+  // thread. Returns its ticket; `finished_` reaches it when it is done.
+  unsigned take_snapshot() {
+    const unsigned ticket = ++started_;
+    if (!web_view_) {
+      finished_ = std::max(finished_, ticket);
+      return ticket;
+    }
+    webkit_web_view_evaluate_javascript(web_view_, kReadScript, -1, kWorld, nullptr, nullptr,
+                                        &SnapshotKeeper::on_read, new Pending{this, ticket});
+    return ticket;
+  }
+
+  struct Pending {
+    SnapshotKeeper* keeper;
+    unsigned ticket;
+  };
+
+  static void on_read(GObject* source, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
+    SnapshotKeeper& self = *pending->keeper;
+    GError* raw_error = nullptr;
+    GObjectPtr<JSCValue> value =
+        adopt(webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &raw_error));
+    GErrorPtr error(raw_error);
+    if (!value || !jsc_value_is_object(value.get())) {
+      // The page is gone or did not answer: nothing to keep this time.
+      self.finished_ = std::max(self.finished_, pending->ticket);
+      return;
+    }
+    GObjectPtr<JSCValue> differs = adopt(jsc_value_object_get_property(value.get(), "startDiffers"));
+    self.save(std::make_unique<SaveJob>(SaveJob{
+        .folder = self.folder_,
+        .today = local_date_today(),
+        .present = string_member(value.get(), "now"),
+        .at_start = string_member(value.get(), "atStart"),
+        .start_differs = differs && jsc_value_to_boolean(differs.get()),
+        .ticket = pending->ticket}));
+  }
+
+  // One save at a time, so an older text can never be renamed over a newer
+  // one; of the texts read meanwhile only the latest is saved.
+  void save(std::unique_ptr<SaveJob> job) {
+    if (saving_) {
+      queued_ = std::move(job);
+      return;
+    }
+    saving_ = true;
+    GTask* task = g_task_new(nullptr, nullptr, &SnapshotKeeper::on_saved, this);
+    g_task_set_task_data(task, job.release(), [](gpointer job) { delete static_cast<SaveJob*>(job); });
+    g_task_run_in_thread(task, &run_save_job);
+    g_object_unref(task);
+  }
+
+  static void on_saved(GObject*, GAsyncResult* result, gpointer data) {
+    SnapshotKeeper& self = *static_cast<SnapshotKeeper*>(data);
+    const auto& job = *static_cast<SaveJob*>(g_task_get_task_data(G_TASK(result)));
+    std::unique_ptr<std::string> failure(static_cast<std::string*>(g_task_propagate_pointer(G_TASK(result), nullptr)));
+    if (failure) self.report(*failure);
+    self.finished_ = std::max(self.finished_, job.ticket);
+    self.saving_ = false;
+    if (self.queued_) self.save(std::move(self.queued_));
+  }
+
+  // One line on standard error per kind of failure and run: a folder that
+  // cannot be written fails the same way at start and at exit.
+  void report(std::string message) {
+    std::ranges::replace(message, '\n', ' ');
+    if (!reported_.insert(message).second) return;
+    const std::string line = "tidra: could not keep the task list's snapshot: " + message + "\n";
+    if (::write(STDERR_FILENO, line.data(), line.size()) < 0) return;
+  }
+
+  GtkApplication* application_;
+  GtkWindow* window_;        // weak
+  WebKitWebView* web_view_;  // weak
+  std::string folder_;
+  guint first_snapshot_source_ = 0;
+  bool first_snapshot_planned_ = false;
+  bool exit_snapshot_taken_ = false;
+  bool saving_ = false;
+  std::unique_ptr<SaveJob> queued_;
+  unsigned started_ = 0;
+  unsigned finished_ = 0;
+  std::set<std::string> reported_;
+};
+
+}  // namespace
+
+std::string snapshot_folder(const AppContext& context) {
+  GCharPtr folder(g_build_filename(g_get_user_data_dir(), context.settings.identifier.c_str(), "backups", nullptr));
+  return folder.get();
+}
+
+void install_snapshot_keeper(GtkApplication* application, GtkWindow* window, WebKitWebView* web_view,
+                             const AppContext& context) {
+  auto* keeper = new SnapshotKeeper(application, window, web_view, snapshot_folder(context));
+  keeper->install();
+  // The application outlives every callback of the keeper: they all run on
+  // its loop, which has stopped before the application is released.
+  g_object_set_data_full(G_OBJECT(application), "tidra-snapshot-keeper", keeper,
+                         [](gpointer data) { delete static_cast<SnapshotKeeper*>(data); });
+}
+
+void offer_snapshots_for_restore(WebKitWebView* web_view, const std::string& folder) {
+  const std::string script = restore_offer_script(read_snapshot_files(folder));
+  webkit_web_view_evaluate_javascript(web_view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                      nullptr, nullptr, nullptr);
+}
+
+}  // namespace tidra::gtk
