@@ -1,6 +1,6 @@
 // What a drop from outside does to the page: text, a link or a file dropped
-// on an editable text field is typed into it at its caret (a file as its path
-// when the drag offers one, else its name); a drop anywhere else does nothing.
+// on an editable text field is typed into it at its caret (a file as its
+// path); a drop anywhere else does nothing.
 // Nothing dropped ever loads in the window.
 (() => {
   const textInputTypes = new Set(['text', 'search', 'url', 'email', 'tel', 'password']);
@@ -32,6 +32,14 @@
     const text = data.getData('text/plain');
     if (text) return uris.length > 0 && uris[0] === text.trim() ? filePath(text.trim()) : text;
     if (uris.length > 0) return uris.map(filePath).join(' ');
+    // WebKit keeps a dropped file's address out of the uri list and shows it
+    // only as a link in the markup it makes for the drop.
+    const markup = data.getData('text/html');
+    if (markup) {
+      const links = new DOMParser().parseFromString(markup, 'text/html').querySelectorAll('a[href]');
+      const addresses = Array.from(links, (link) => filePath(link.getAttribute('href')));
+      if (addresses.length > 0) return addresses.join(' ');
+    }
     return Array.from(data.files || [], (file) => file.name).join(' ');
   };
 

@@ -11,7 +11,7 @@ Run with Debian's /usr/bin/python3 (it has the GTK bindings):
       or the file at PATH (text/uri-list only, as file managers offer files).
       xdotool presses on it and moves to the drop point: a drag the X server
       and the window manager see, the same as a user's.
-Prints "ready" once the window is mapped.
+Prints "ready" once the window is mapped and "drag-begin" when a drag starts.
 """
 
 import sys
@@ -58,6 +58,7 @@ def drag_source_window(kind: str, value: str) -> Gtk.Window:
             data.set_text(value, -1)
 
     button.connect("drag-data-get", on_drag_data_get)
+    button.connect("drag-begin", lambda *_: print("drag-begin", flush=True))
     window.add(button)
     return window
 

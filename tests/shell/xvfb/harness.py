@@ -318,8 +318,12 @@ class WebDriver:
         if "sessionId" not in value:
             raise RuntimeError(f"WebDriver session failed: {answer}")
         self.session = value["sessionId"]
-        wait_until(lambda: self.run("return document.readyState") == "complete",
-                   START_TIMEOUT, "the page to load")
+        def loaded():
+            try:
+                return self.run("return document.readyState") == "complete"
+            except RuntimeError:  # no document to run in yet, while the first load is on its way
+                return False
+        wait_until(loaded, START_TIMEOUT, "the page to load")
         return self
 
     def run(self, script: str, *args):
@@ -380,6 +384,20 @@ class HelperWindow:
         self.id = int(wait_until(lambda: display.run(["xdotool", "search", "--onlyvisible", "--name",
                                                       f"^{title}$"], check=False).split(),
                                  20, f"the {title} window")[0])
+
+    def said(self, line: str, timeout: float) -> bool:
+        """Whether the helper prints `line` within `timeout` seconds."""
+        deadline = time.monotonic() + timeout
+        while (left := deadline - time.monotonic()) > 0:
+            ready, _, _ = select.select([self.process.stdout], [], [], left)
+            if not ready:
+                return False
+            got = self.process.stdout.readline()
+            if not got:
+                return False
+            if got.strip() == line:
+                return True
+        return False
 
     def stop(self):
         if self.process.poll() is None:

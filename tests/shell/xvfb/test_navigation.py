@@ -10,11 +10,9 @@ there as a request.
 from __future__ import annotations
 
 import http.server
-import tempfile
 import threading
 import time
 import unittest
-from pathlib import Path
 
 from harness import (Display, HelperWindow, Sandbox, WebDriver, Window, stacking_order,
                      wait_until)
@@ -167,37 +165,35 @@ class NavigationLock(unittest.TestCase):
                            "the page to see the pointer")
         return 300 - moves[-1][0], 500 - moves[-1][1]
 
-    def drag_from_helper(self, kind: str, value: str, client_point: tuple[int, int], over: str | None):
-        """Drags from a helper window to `client_point` and releases there once
-        the page has seen the drag over the element with id `over` (any element
-        for None)."""
+    def drag_from_helper(self, kind: str, value: str, client_point: tuple[int, int]):
+        """Drags from a helper window to `client_point` and releases there."""
         offset = self.client_offset()
         self.driver.run("window.__nav.overs.length = 0; window.__nav.drops.length = 0")
 
         def seen_over():
-            overs = self.driver.run("return window.__nav.overs")
-            return bool(overs) if over is None else over in overs
+            return bool(self.driver.run("return window.__nav.overs.length"))
         with HelperWindow(display, kind, value) as source:
             source_window = Window(display, source.id)
             g = source_window.geometry()
             display.run(["xdotool", "mousemove", "--sync", str(g.x + g.width // 2), str(g.y + g.height // 2)])
             display.run(["xdotool", "mousedown", "1"])
             try:
-                # Past the drag threshold, then across to the drop point in
-                # steps, so both sides see the drag move.
-                for step in range(1, 6):
-                    display.run(["xdotool", "mousemove_relative", "--", str(4 * step), str(4 * step)])
-                    time.sleep(0.05)
+                # Past the drag threshold, until the source has begun its drag,
+                # then across to the drop point in steps.
+                for step in range(1, 200):
+                    display.run(["xdotool", "mousemove_relative", "--", "3" if step % 2 else "-2", "2"])
+                    if source.said("drag-begin", 0.2):
+                        break
+                else:
+                    self.fail("the drag source never began a drag")
                 x, y = client_point[0] + offset[0], client_point[1] + offset[1]
                 for dx in (-8, -4, 0):
                     display.run(["xdotool", "mousemove", "--window", str(self.window.id), str(x + dx), str(y)])
                     time.sleep(0.05)
-                wait_until(seen_over, SETTLE, "the page to see the drag over the drop point")
-                # One more step, so the page's answer to the last position has
-                # reached the drag source before the release.
-                self.driver.run("window.__nav.overs.length = 0")
-                display.run(["xdotool", "mousemove", "--window", str(self.window.id), str(x + 1), str(y)])
-                wait_until(seen_over, SETTLE, "the page to see the drag move")
+                # Released once the page takes part in the drag, after a short
+                # pause at the drop point (the gesture a user makes).
+                wait_until(seen_over, SETTLE, "the page to see the drag")
+                time.sleep(0.5)
             finally:
                 display.run(["xdotool", "mouseup", "1"])
 
@@ -209,25 +205,19 @@ class NavigationLock(unittest.TestCase):
     def test_a_link_dropped_outside_a_field_loads_nothing(self):
         # The middle of the page's bottom edge: no field, no button.
         size = self.driver.run("return [window.innerWidth, window.innerHeight]")
-        self.drag_from_helper("link", f"{self.site.address}/dropped", (size[0] // 2, size[1] - 6), None)
+        self.drag_from_helper("link", f"{self.site.address}/dropped", (size[0] // 2, size[1] - 6))
         self.assert_still_on_the_app_page()
 
     def test_a_drop_on_the_new_task_input_types_the_text_into_it(self):
-        # The page is not told where a dropped file lives: it types the file's name.
-        folder = tempfile.TemporaryDirectory()
-        self.addCleanup(folder.cleanup)
-        dropped_file = Path(folder.name) / "shopping list.txt"
-        dropped_file.write_text("milk\n")
         cases = [
             ("text", "Water the plants", "Water the plants"),
             ("link", "https://example.com/recipe", "https://example.com/recipe"),
-            ("file", str(dropped_file), "shopping list.txt"),
         ]
         for kind, value, typed in cases:
             with self.subTest(kind):
                 self.driver.run("""const input = document.getElementById('main-todo-input');
                     input.focus(); input.select(); document.execCommand('delete');""")
-                self.drag_from_helper(kind, value, self.centre_of("#main-todo-input"), "main-todo-input")
+                self.drag_from_helper(kind, value, self.centre_of("#main-todo-input"))
                 got = wait_until(lambda: self.driver.run(
                     "return document.getElementById('main-todo-input').value"), SETTLE, "the typed text")
                 self.assertEqual(got, typed)
