@@ -173,7 +173,9 @@ class CommandChannel {
     const PrimaryPress press = *std::exchange(last_press_, std::nullopt);
     GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(window_));
     if (!surface) return;
-    GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_window_get_display(surface)));
+    GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(surface));
+    GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+    if (!pointer) return;
     GdkModifierType state = static_cast<GdkModifierType>(0);
     gdk_window_get_device_position(surface, pointer, nullptr, nullptr, &state);
     if (!(state & GDK_BUTTON1_MASK)) return;

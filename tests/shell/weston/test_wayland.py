@@ -48,9 +48,11 @@ class Weston:
         except BaseException:
             self.stop()
             raise
-        # An absolute WAYLAND_DISPLAY: the app's own XDG_RUNTIME_DIR is its sandbox's.
+        # The app runs with weston's runtime directory (Sandbox.env takes it
+        # from here): WebKit's sandbox binds the socket only from there.
+        self.runtime_dir = runtime
         self.env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
-        self.env.update(WAYLAND_DISPLAY=str(socket), GDK_BACKEND="wayland")
+        self.env.update(WAYLAND_DISPLAY=socket.name, GDK_BACKEND="wayland")
 
     def stop(self):
         if self._process.poll() is None:

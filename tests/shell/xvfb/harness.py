@@ -201,9 +201,12 @@ class Sandbox:
 
     def env(self, display: Display) -> dict[str, str]:
         env = dict(display.env)
+        # A Wayland display's socket must stay in the runtime directory: WebKit's
+        # sandbox lets the page process reach only that one.
+        runtime_dir = getattr(display, "runtime_dir", self.runtime_dir)
         env.update(HOME=str(self.root), XDG_DATA_HOME=str(self.data_home),
                    XDG_CACHE_HOME=str(self.cache_home), XDG_CONFIG_HOME=str(self.root / "config"),
-                   XDG_RUNTIME_DIR=str(self.runtime_dir), NO_AT_BRIDGE="1")
+                   XDG_RUNTIME_DIR=str(runtime_dir), NO_AT_BRIDGE="1")
         return env
 
     def remove(self):

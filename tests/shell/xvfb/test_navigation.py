@@ -170,8 +170,6 @@ class NavigationLock(unittest.TestCase):
         offset = self.client_offset()
         self.driver.run("window.__nav.overs.length = 0; window.__nav.drops.length = 0")
 
-        def seen_over():
-            return bool(self.driver.run("return window.__nav.overs.length"))
         with HelperWindow(display, kind, value) as source:
             source_window = Window(display, source.id)
             g = source_window.geometry()
@@ -186,16 +184,18 @@ class NavigationLock(unittest.TestCase):
                         break
                 else:
                     self.fail("the drag source never began a drag")
+                # Across to the drop point in steps, pausing there as a user
+                # does, so the page's answer to the last position reaches the
+                # source before the release. (The page is not asked anything
+                # while the drag holds the pointer.)
                 x, y = client_point[0] + offset[0], client_point[1] + offset[1]
-                for dx in (-8, -4, 0):
+                for dx in (-12, -8, -4, -2, 0):
                     display.run(["xdotool", "mousemove", "--window", str(self.window.id), str(x + dx), str(y)])
-                    time.sleep(0.05)
-                # Released once the page takes part in the drag, after a short
-                # pause at the drop point (the gesture a user makes).
-                wait_until(seen_over, SETTLE, "the page to see the drag")
-                time.sleep(0.5)
+                    time.sleep(0.4)
             finally:
                 display.run(["xdotool", "mouseup", "1"])
+        wait_until(lambda: self.driver.run("return window.__nav.overs.length"), SETTLE,
+                   "the page to have seen the drag")
 
     def centre_of(self, selector: str) -> tuple[int, int]:
         rect = self.driver.run(f"""const r = document.querySelector("{selector}").getBoundingClientRect();
