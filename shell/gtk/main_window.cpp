@@ -3,6 +3,10 @@
 #include <cmath>
 #include <string>
 
+#ifdef GDK_WINDOWING_WAYLAND
+#include <gdk/gdkwayland.h>
+#endif
+
 #include "gtk/gobject_handles.hpp"
 #include "gtk/window_buttons.hpp"
 
@@ -37,9 +41,10 @@ void use_thin_solid_frame(GtkWindow* window) {
                                             GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 }
 
-// The settings limit the page's size. GTK adds the client-side shadow to
-// geometry hints itself, but not the solid frame it draws instead of a shadow
-// when no compositor runs; that frame is measured and added here.
+// The settings limit the page's size. On X11 GTK adds the client-side shadow
+// to geometry hints itself, but not the solid frame it draws instead of a
+// shadow when no compositor runs; on Wayland it adds neither. What GTK leaves
+// out is measured and added here.
 struct ContentLimits {
   GdkGeometry content{};
   GdkWindowHints hints = static_cast<GdkWindowHints>(0);
@@ -66,7 +71,13 @@ void on_content_allocated(GtkWidget* content, GdkRectangle*, gpointer data) {
   if (!GTK_IS_WINDOW(toplevel) || !surface) return;
   int extra_width = 0;
   int extra_height = 0;
-  if (gtk_style_context_has_class(gtk_widget_get_style_context(toplevel), "solid-csd")) {
+  // On Wayland GDK hands the limits to the compositor as sizes of the whole
+  // surface, shadow included, so the shadow is added here as well.
+  bool measure = gtk_style_context_has_class(gtk_widget_get_style_context(toplevel), "solid-csd");
+#ifdef GDK_WINDOWING_WAYLAND
+  measure = measure || GDK_IS_WAYLAND_WINDOW(surface);
+#endif
+  if (measure) {
     extra_width = gdk_window_get_width(surface) - gtk_widget_get_allocated_width(content);
     extra_height = gdk_window_get_height(surface) - gtk_widget_get_allocated_height(content);
   }
