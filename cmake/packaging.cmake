@@ -57,4 +57,15 @@ themes come in a light and a dark mode. The list stays on the computer.]=])
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "hicolor-icon-theme")
 
+# A package is what users install: it never carries WebKit automation or the
+# development page. cpack reads this check first, for every generator, so a
+# build configured with either switch stops before anything is packaged.
+set(CPACK_TIDRA_REFUSED_SWITCHES "")
+foreach(_switch TIDRA_WEBDRIVER TIDRA_DEV_PAGE TIDRA_TEST_FAIL_CONTEXT)
+  if(${_switch})
+    list(APPEND CPACK_TIDRA_REFUSED_SWITCHES "${_switch}")
+  endif()
+endforeach()
+set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_CURRENT_LIST_DIR}/refuse-test-switches.cmake")
+
 include(CPack)

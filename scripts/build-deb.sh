@@ -13,6 +13,12 @@ cmake -S "$root" -B "$build" \
   -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON \
   -DTIDRA_DEV_PAGE=OFF -DTIDRA_WEBDRIVER=OFF -DTIDRA_TEST_FAIL_CONTEXT=OFF >&2
+# The switches above are forced off; a cache that still says otherwise (an
+# edited build directory) is not packaged.
+if on="$(grep -E '^TIDRA_(WEBDRIVER|DEV_PAGE|TEST_FAIL_CONTEXT):BOOL=(ON|TRUE|1|YES)$' "$build/CMakeCache.txt")"; then
+  echo "build-deb: refusing to package a build with these switches on: ${on//$'\n'/ }" >&2
+  exit 1
+fi
 cmake --build "$build" --target lumora -j"$(nproc)" >&2
 
 rm -f "$build"/tidra_*.deb

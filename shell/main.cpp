@@ -15,7 +15,12 @@ namespace {
 
 constexpr int kFatalExitStatus = 101;
 
-[[noreturn]] void fail(const std::string& line) {
+// Exactly one line, whatever the message holds (an error text from a library
+// may carry line breaks of its own).
+[[noreturn]] void fail(std::string line) {
+  for (char& c : line) {
+    if (c == '\n' || c == '\r') c = ' ';
+  }
   std::fputs((line + "\n").c_str(), stderr);
   std::fflush(stderr);
   std::_Exit(kFatalExitStatus);

@@ -124,7 +124,10 @@ ChannelVerdict check_command_message(std::string_view message, const ChannelChec
   }
   if (!parsed) return AnswerMessage{error_reply("Invalid command request: " + parsed.error().reason)};
 
-  const OriginKind origin = origin_of_page_url(check.page_url, check.page_origin);
+  if (!check.page_url) {
+    return AnswerMessage{error_reply("Command " + parsed->command + " refused while the page is loading")};
+  }
+  const OriginKind origin = origin_of_page_url(*check.page_url, check.page_origin);
   const AccessDecision decision =
       check.rules.decide(parsed->command, check.window_label, check.webview_label, origin);
   if (decision != AccessDecision::Allowed) {

@@ -58,7 +58,9 @@ using ChannelVerdict = std::variant<DropMessage, AnswerMessage, RunCommand>;
 
 struct ChannelCheck {
   std::string_view launch_key;
-  std::string_view page_url;       // URL of the page that sent the message
+  // Committed address of the page that sent the message; nullopt while a
+  // load is pending (the sender cannot be told): such messages are refused.
+  std::optional<std::string_view> page_url;
   std::string_view page_origin;    // "tidra://localhost"
   std::string_view window_label;   // "main"
   std::string_view webview_label;  // "main"

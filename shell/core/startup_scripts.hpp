@@ -22,8 +22,8 @@ struct StartupScriptInputs {
 
 // In order: marker, command channel (with the invoke key), window metadata,
 // core (bridge pattern, dispatcher, callbacks, invoke, asset URLs, events),
-// the built-in plug-ins (the window-drag script). Inject each one into the
-// top frame only, at document start. With zoom_hotkeys on, a page-zoom key
+// the built-in plug-ins (the window-drag script), the drop handling. Inject
+// each one into the top frame of the app's own documents only, at document start. With zoom_hotkeys on, a page-zoom key
 // script would follow; this program has none, so the flag adds nothing.
 std::vector<StartupScript> startup_scripts(const StartupScriptInputs& inputs);
 

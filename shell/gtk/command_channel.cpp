@@ -9,6 +9,8 @@
 #include <variant>
 
 #include "core/command_channel.hpp"
+#include "core/drag_press.hpp"
+#include "core/navigation.hpp"
 #include "core/serve.hpp"
 #include "core/startup_scripts.hpp"
 #include "gtk/gobject_handles.hpp"
@@ -35,8 +37,7 @@ struct Overloaded : Handlers... {
   using Handlers::operator()...;
 };
 
-// The primary-button press on the web view that is still held: what a window
-// drag starts from.
+// The latest primary-button press on the web view: what a window drag starts from.
 struct PrimaryPress {
   guint button = 0;
   gint root_x = 0;
@@ -47,9 +48,9 @@ struct PrimaryPress {
 class CommandChannel {
  public:
   CommandChannel(WebKitUserContentManager* manager, WebKitWebView* web_view, GtkWindow* window,
-                 const AppContext& context, std::string invoke_key)
+                 const AppContext& context, std::string invoke_key, std::string app_origin)
       : manager_(retain(manager)), web_view_(web_view), window_(window), context_(context),
-        invoke_key_(std::move(invoke_key)),
+        invoke_key_(std::move(invoke_key)), app_origin_(std::move(app_origin)),
         // The shell has one window, the first of the window list; its web view
         // carries the same label.
         label_(context.settings.app.windows.empty() ? "main" : context.settings.app.windows.front().label) {
@@ -82,22 +83,45 @@ class CommandChannel {
     return TRUE;
   }
 
+  // Each primary press is one mousedown for the page (WebKit makes none of
+  // GDK's extra double-click events), so the count matches the page's.
   static gboolean on_button_press(GtkWidget*, GdkEventButton* event, gpointer self) {
     if (event->type == GDK_BUTTON_PRESS && event->button == GDK_BUTTON_PRIMARY) {
-      static_cast<CommandChannel*>(self)->last_press_ =
+      auto& channel = *static_cast<CommandChannel*>(self);
+      channel.last_press_ =
           PrimaryPress{event->button, static_cast<gint>(event->x_root), static_cast<gint>(event->y_root), event->time};
+      channel.drag_presses_.primary_pressed();
     }
     return FALSE;  // the page gets the press as usual
   }
 
-  // The press is over: a drag requested from now on would start from nothing.
+  // The press is over: a drag requested for it from now on moves nothing.
   static gboolean on_button_release(GtkWidget*, GdkEventButton* event, gpointer self) {
-    if (event->button == GDK_BUTTON_PRIMARY) static_cast<CommandChannel*>(self)->last_press_.reset();
+    if (event->button == GDK_BUTTON_PRIMARY) static_cast<CommandChannel*>(self)->drag_presses_.primary_released();
     return FALSE;
   }
 
-  static void on_load_changed(WebKitWebView*, WebKitLoadEvent load_event, gpointer self) {
-    if (load_event == WEBKIT_LOAD_STARTED) static_cast<CommandChannel*>(self)->held_replies_.clear();
+  // Messages are judged by the document the view has committed to; while a
+  // load is pending there is none.
+  static void on_load_changed(WebKitWebView* view, WebKitLoadEvent load_event, gpointer self) {
+    auto& channel = *static_cast<CommandChannel*>(self);
+    switch (load_event) {
+      case WEBKIT_LOAD_STARTED:
+        channel.held_replies_.clear();
+        channel.load_state_.load_started();
+        break;
+      case WEBKIT_LOAD_COMMITTED: {
+        const char* uri = webkit_web_view_get_uri(view);
+        channel.load_state_.load_committed(uri ? uri : "");
+        channel.drag_presses_.document_committed();
+        break;
+      }
+      case WEBKIT_LOAD_FINISHED:
+        channel.load_state_.load_finished();
+        break;
+      default:
+        break;
+    }
   }
 
   void receive(JSCValue* value, WebKitScriptMessageReply* reply) {
@@ -106,10 +130,9 @@ class CommandChannel {
       GCharPtr text(jsc_value_to_string(value));
       if (text) message = text.get();
     }
-    const char* uri = webkit_web_view_get_uri(web_view_);
     ChannelVerdict verdict = check_command_message(message, {.launch_key = invoke_key_,
-                                                             .page_url = uri ? uri : "",
-                                                             .page_origin = kPageOrigin,
+                                                             .page_url = load_state_.committed_address(),
+                                                             .page_origin = app_origin_,
                                                              .window_label = label_,
                                                              .webview_label = label_,
                                                              .rules = context_.access_rules});
@@ -128,7 +151,7 @@ class CommandChannel {
     if (request.command == kStartDragging || request.command == kToggleMaximize) {
       if (!window_) return error_reply("the window is closed");
       if (request.command == kStartDragging) {
-        start_dragging();
+        start_dragging(drag_press_of(request.arguments_json));
       } else {
         toggle_maximized(window_);
       }
@@ -139,17 +162,20 @@ class CommandChannel {
   }
 
   // Hands the press that led here to the window manager, which then moves the
-  // window with the pointer until the button is released. When the button is
-  // up already (a quick click), there is nothing to drag: a move started then
-  // would make the window manager take the next click as the end of the move.
-  // A release this view has seen clears the press; one still on its way is
-  // caught by asking the display server for the button state.
-  void start_dragging() {
-    if (!last_press_) return;
+  // window with the pointer until the button is released. Only the request's
+  // own press, still held, counts: after a quick click there is nothing to
+  // drag (a move started then would make the window manager take the next
+  // click as the end of the move), and a newer press may be on a button. A
+  // release this view has seen ends the press; one still on its way is caught
+  // by asking the display server for the button state.
+  void start_dragging(std::optional<std::uint64_t> press_number) {
+    if (!last_press_ || !drag_presses_.may_move(press_number)) return;
     const PrimaryPress press = *std::exchange(last_press_, std::nullopt);
     GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(window_));
     if (!surface) return;
-    GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_window_get_display(surface)));
+    GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(surface));
+    GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+    if (!pointer) return;
     GdkModifierType state = static_cast<GdkModifierType>(0);
     gdk_window_get_device_position(surface, pointer, nullptr, nullptr, &state);
     if (!(state & GDK_BUTTON1_MASK)) return;
@@ -171,8 +197,11 @@ class CommandChannel {
   GtkWindow* window_;        // weak: null once the window is gone
   const AppContext& context_;
   std::string invoke_key_;
+  std::string app_origin_;
   std::string label_;
+  PageLoadState load_state_;
   std::optional<PrimaryPress> last_press_;
+  DragPresses drag_presses_;
   std::deque<ReplyPtr> held_replies_;
   SignalConnection message_signal_;
 };
@@ -180,8 +209,9 @@ class CommandChannel {
 }  // namespace
 
 void install_command_channel(WebKitUserContentManager* manager, WebKitWebView* web_view, GtkWindow* window,
-                             const AppContext& context, std::string invoke_key) {
-  auto* channel = new CommandChannel(manager, web_view, window, context, std::move(invoke_key));
+                             const AppContext& context, std::string invoke_key, std::string app_origin) {
+  auto* channel =
+      new CommandChannel(manager, web_view, window, context, std::move(invoke_key), std::move(app_origin));
   g_object_set_data_full(G_OBJECT(web_view), "tidra-command-channel", channel,
                          [](gpointer data) { delete static_cast<CommandChannel*>(data); });
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/invoke_key.hpp"
+#include "core/navigation.hpp"
 #include "core/startup_scripts.hpp"
 #include "core/window_icon.hpp"
 #include "entry/application.hpp"
@@ -20,9 +21,11 @@
 #include "gtk/first_paint_probe.hpp"
 #include "gtk/gobject_handles.hpp"
 #include "gtk/main_window.hpp"
+#include "gtk/navigation_lock.hpp"
 #include "gtk/page_view.hpp"
 #include "gtk/snapshot_keeper.hpp"
 #include "gtk/web_context.hpp"
+#include "gtk/window_commands.hpp"
 
 namespace tidra {
 namespace gtk {
@@ -41,11 +44,28 @@ class GtkShell final : public Application {
     g_set_prgname(identifier.c_str());
     if (context_->settings.product_name) g_set_application_name(context_->settings.product_name->c_str());
 
+    // GTK would end the process itself (status 1) on a display it cannot
+    // open; asked first, that is a start-up failure like any other.
+    if (!gtk_init_check(nullptr, nullptr)) {
+      const char* display = g_getenv("WAYLAND_DISPLAY");
+      if (!display || !*display) display = g_getenv("DISPLAY");
+      return std::unexpected(RunError{
+          RunError::Kind::Run, std::string("cannot open the display ") + (display && *display ? display : "(none set)")});
+    }
+
     application_ = adopt(gtk_application_new(identifier.c_str(), G_APPLICATION_DEFAULT_FLAGS));
     SignalConnection startup(application_.get(),
                              g_signal_connect(application_.get(), "startup", G_CALLBACK(on_startup), this));
     SignalConnection activate(application_.get(),
                               g_signal_connect(application_.get(), "activate", G_CALLBACK(on_activate), this));
+
+    // Registering here, not inside the run call, turns a failure into our one
+    // line instead of GLib's own report.
+    ErrorSlot error;
+    if (!g_application_register(G_APPLICATION(application_.get()), nullptr, error.out())) {
+      return std::unexpected(
+          RunError{RunError::Kind::Run, "cannot register the application: " + error.message()});
+    }
 
     // The command line is not the app's input: GTK and GApplication see none.
     const int status = g_application_run(G_APPLICATION(application_.get()), 0, nullptr);
@@ -65,10 +85,14 @@ class GtkShell final : public Application {
     gdk_set_program_class(static_cast<GtkShell*>(self)->context_->settings.identifier.c_str());
   }
 
-  // Re-activation (the app started again while it runs) creates no second window.
+  // Re-activation (the app started again while it runs) creates no second
+  // window: it brings the running one to the user, raised and focused.
   static void on_activate(GApplication*, gpointer self) {
     auto& shell = *static_cast<GtkShell*>(self);
-    if (shell.window_created_) return;
+    if (shell.window_created_) {
+      if (GtkWindow* window = gtk_application_get_active_window(shell.application_.get())) present_window(window);
+      return;
+    }
     shell.window_created_ = true;
     // Nothing may unwind through GLib's C frames: failures become the setup error.
     try {
@@ -95,6 +119,7 @@ class GtkShell final : public Application {
     if (!web_context_) web_context_ = create_web_context(*context_, options_.allow_automation);
 
     const std::string invoke_key = generate_invoke_key();
+    const std::string origin = app_origin(context_->settings, options_.use_dev_page);
     std::vector<std::string> scripts;
     for (auto& script : startup_scripts(StartupScriptInputs{
              .invoke_key = invoke_key,
@@ -106,8 +131,10 @@ class GtkShell final : public Application {
     auto page_view = create_page_view(PageViewSetup{
         .web_context = web_context_.get(),
         .startup_scripts = std::move(scripts),
+        .script_allow_list = app_document_patterns(origin),
         .controlled_by_automation = options_.allow_automation});
     if (!page_view) return "unable to create the web view of window " + settings.label;
+    lock_navigation(page_view.get(), origin);
 
     GtkWindow* window = create_main_window(MainWindowParts{
         .application = application_.get(),
@@ -118,7 +145,7 @@ class GtkShell final : public Application {
     if (!window) return "unable to create window " + settings.label;
 
     install_command_channel(webkit_web_view_get_user_content_manager(page_view.get()),
-                            page_view.get(), window, *context_, invoke_key);
+                            page_view.get(), window, *context_, invoke_key, origin);
     if (!menu_installed_) {
       install_app_menu(application_.get(), window, page_view.get(), *context_);
       menu_installed_ = true;

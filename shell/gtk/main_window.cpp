@@ -1,6 +1,11 @@
 #include "gtk/main_window.hpp"
 
 #include <cmath>
+#include <string>
+
+#ifdef GDK_WINDOWING_WAYLAND
+#include <gdk/gdkwayland.h>
+#endif
 
 #include "gtk/gobject_handles.hpp"
 #include "gtk/window_buttons.hpp"
@@ -20,9 +25,26 @@ void use_frame_without_title_bar(GtkWindow* window) {
   gtk_widget_hide(empty_title_bar);
 }
 
-// The settings limit the page's size. GTK adds the client-side shadow to
-// geometry hints itself, but not the solid frame it draws instead of a shadow
-// when no compositor runs; that frame is measured and added here.
+// Without a compositor GTK draws a solid frame instead of the shadow; the
+// theme's is 5 px of light grey, which stands out against the page's dark
+// themes. Ours is one pixel of neutral grey, quiet on light and dark pages
+// alike; it is still the edge the window is resized from.
+void use_thin_solid_frame(GtkWindow* window) {
+  const std::string css = "window#" + std::string(gtk_widget_get_name(GTK_WIDGET(window))) +
+                          ".solid-csd decoration {"
+                          " margin: 0; padding: 0; border: 1px solid rgba(128, 128, 128, 0.55);"
+                          " border-radius: 0; box-shadow: none; background: none; }";
+  auto provider = adopt(gtk_css_provider_new());
+  gtk_css_provider_load_from_data(provider.get(), css.c_str(), -1, nullptr);
+  gtk_style_context_add_provider_for_screen(gtk_widget_get_screen(GTK_WIDGET(window)),
+                                            GTK_STYLE_PROVIDER(provider.get()),
+                                            GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+}
+
+// The settings limit the page's size. On X11 GTK adds the client-side shadow
+// to geometry hints itself, but not the solid frame it draws instead of a
+// shadow when no compositor runs; on Wayland it adds neither. What GTK leaves
+// out is measured and added here.
 struct ContentLimits {
   GdkGeometry content{};
   GdkWindowHints hints = static_cast<GdkWindowHints>(0);
@@ -49,7 +71,13 @@ void on_content_allocated(GtkWidget* content, GdkRectangle*, gpointer data) {
   if (!GTK_IS_WINDOW(toplevel) || !surface) return;
   int extra_width = 0;
   int extra_height = 0;
-  if (gtk_style_context_has_class(gtk_widget_get_style_context(toplevel), "solid-csd")) {
+  // On Wayland GDK hands the limits to the compositor as sizes of the whole
+  // surface, shadow included, so the shadow is added here as well.
+  bool measure = gtk_style_context_has_class(gtk_widget_get_style_context(toplevel), "solid-csd");
+#ifdef GDK_WINDOWING_WAYLAND
+  measure = measure || GDK_IS_WAYLAND_WINDOW(surface);
+#endif
+  if (measure) {
     extra_width = gdk_window_get_width(surface) - gtk_widget_get_allocated_width(content);
     extra_height = gdk_window_get_height(surface) - gtk_widget_get_allocated_height(content);
   }
@@ -103,7 +131,10 @@ GtkWindow* create_main_window(const MainWindowParts& parts) {
   gtk_window_set_role(window, settings.label.c_str());
   gtk_widget_set_name(GTK_WIDGET(window), settings.label.c_str());
   gtk_window_set_title(window, settings.title.c_str());
-  if (settings.decorations) use_frame_without_title_bar(window);
+  if (settings.decorations) {
+    use_frame_without_title_bar(window);
+    use_thin_solid_frame(window);
+  }
   gtk_window_set_decorated(window, settings.decorations);
   gtk_window_set_deletable(window, settings.closable);
   gtk_window_set_accept_focus(window, settings.focusable);

@@ -9,10 +9,15 @@ namespace tidra::gtk {
 
 GObjectPtr<WebKitWebView> create_page_view(const PageViewSetup& setup) {
   auto content_manager = adopt(webkit_user_content_manager_new());
+  // The scripts (and with them the invoke key) reach documents of the app's
+  // own origin only, never a page the window was somehow led to.
+  std::vector<const char*> allow_list;
+  for (const auto& pattern : setup.script_allow_list) allow_list.push_back(pattern.c_str());
+  allow_list.push_back(nullptr);
   for (const auto& source : setup.startup_scripts) {
     WebKitUserScript* script = webkit_user_script_new(
         source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list.data(), nullptr);
     webkit_user_content_manager_add_script(content_manager.get(), script);
     webkit_user_script_unref(script);
   }
@@ -29,8 +34,10 @@ std::string page_address(const AppSettings& settings, const WindowSettings& wind
       [](const auto& page) -> std::string {
         using Page = std::decay_t<decltype(page)>;
         if constexpr (std::is_same_v<Page, AppPathPage>) {
+          // The index is the origin's root document. Its path is spelt out:
+          // an address that ends at the host matches no script allow list.
           std::string origin(kPageOrigin);
-          if (page.path == "index.html") return origin;
+          if (page.path == "index.html") return origin + "/";
           return origin + (page.path.starts_with('/') ? "" : "/") + page.path;
         } else {
           return page.url;

@@ -12,4 +12,7 @@ void toggle_maximized(GtkWindow* window);
 // Enters full screen, or leaves it when the window is in full screen.
 void toggle_fullscreen(GtkWindow* window);
 
+// Shows the window to the user: de-iconified, raised and focused.
+void present_window(GtkWindow* window);
+
 }  // namespace tidra::gtk

@@ -13,4 +13,7 @@ if ! out="$(node --test "$root/tests/shell/chrome/page_scripts.test.mjs" 2>&1)";
   exit 1
 fi
 echo "page scripts: passed"
-python3 "$root/tests/shell/xvfb/test_chrome.py"
+# A private session bus: the app is unique per session, and nothing else of
+# the machine's desktop may take part.
+cd "$root/tests/shell/xvfb"
+dbus-run-session --config-file="$PWD/session-bus.conf" -- python3 test_chrome.py

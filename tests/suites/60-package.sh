@@ -4,7 +4,7 @@
 set -uo pipefail
 root="${TIDRA_ROOT:-$(cd "$(dirname "$0")/../.." && pwd)}"
 status=0
-for part in metadata install-prefix deb; do
+for part in metadata install-prefix refuses-automation deb; do
   echo "--- package/$part"
   bash "$root/tests/package/$part.sh" || status=1
 done

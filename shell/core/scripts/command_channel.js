@@ -7,32 +7,38 @@
   const handlerName = @HANDLER_NAME@;
 
   // Taken now, before any page script runs, so later changes to
-  // window.webkit cannot redirect the channel.
+  // window.webkit, JSON or the handler's methods cannot read or redirect the
+  // requests (and the invoke key in them).
   const handlers = window.webkit && window.webkit.messageHandlers;
   const handler = handlers ? handlers[handlerName] : undefined;
+  const post = handler ? Function.prototype.bind.call(handler.postMessage, handler) : undefined;
+  const stringify = JSON.stringify;
+  const fromEntries = Object.fromEntries;
+  const arrayFrom = Array.from;
+  const isView = ArrayBuffer.isView;
 
   // Maps become objects; byte buffers and typed arrays become arrays of numbers.
   const toJsonValue = (_key, value) => {
-    if (value instanceof Map) return Object.fromEntries(value);
-    if (value instanceof ArrayBuffer) return Array.from(new Uint8Array(value));
-    if (ArrayBuffer.isView(value)) {
+    if (value instanceof Map) return fromEntries(value);
+    if (value instanceof ArrayBuffer) return arrayFrom(new Uint8Array(value));
+    if (isView(value)) {
       return value instanceof DataView
-        ? Array.from(new Uint8Array(value.buffer, value.byteOffset, value.byteLength))
-        : Array.from(value);
+        ? arrayFrom(new Uint8Array(value.buffer, value.byteOffset, value.byteLength))
+        : arrayFrom(value);
     }
     return value;
   };
 
   // Resolves with the shell's reply text; rejects when the message cannot be sent.
   const postCommand = (request) => {
-    if (!handler) return Promise.reject(new Error('the command channel is not available'));
+    if (!post) return Promise.reject(new Error('the command channel is not available'));
     let text;
     try {
-      text = JSON.stringify({ ...request, invokeKey }, toJsonValue);
+      text = stringify({ ...request, invokeKey }, toJsonValue);
     } catch (error) {
       return Promise.reject(error);
     }
-    return handler.postMessage(text);
+    return post(text);
   };
 
   Object.defineProperty(internals, 'postCommand', {

@@ -12,5 +12,6 @@ extern const std::string_view command_channel;
 extern const std::string_view window_metadata;
 extern const std::string_view core;
 extern const std::string_view window_drag;
+extern const std::string_view drops;
 
 }  // namespace tidra::script_sources

@@ -9,14 +9,27 @@
   let doubleClickX = 0;
   let doubleClickY = 0;
 
+  // Primary presses of this document, counted as the shell counts them, so a
+  // drag request names the press it belongs to: the shell moves the window
+  // only while that very press is held. Counted first (capturing, from the
+  // start), so no page listener can hide a press from the count.
+  let presses = 0;
+  window.addEventListener(
+    'mousedown',
+    (event) => {
+      if (event.isTrusted && event.button === primaryButton) presses += 1;
+    },
+    true,
+  );
+
   const isMarked = (target) => {
     if (!target || typeof target.getAttribute !== 'function') return false;
     const value = target.getAttribute(attribute);
     return value !== null && value !== 'false';
   };
 
-  const invoke = (command) => {
-    const request = window.__TIDRA_INTERNALS__.invoke(command);
+  const invoke = (command, args) => {
+    const request = window.__TIDRA_INTERNALS__.invoke(command, args);
     // The outcome does not matter here: a refused or failed command simply
     // leaves the window as it is.
     request.catch(() => {});
@@ -32,7 +45,7 @@
     if (event.detail !== 1) return;
     event.preventDefault();
     event.stopImmediatePropagation();
-    invoke('plugin:window|start_dragging');
+    invoke('plugin:window|start_dragging', { press: presses });
   });
 
   document.addEventListener('mouseup', (event) => {

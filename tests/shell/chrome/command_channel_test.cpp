@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -107,7 +108,7 @@ TEST(Replies, AreJsonTheDispatcherReads) {
 
 class CheckCommandMessage : public ::testing::Test {
  protected:
-  ChannelVerdict check(std::string_view text, std::string_view page_url = "tidra://localhost/",
+  ChannelVerdict check(std::string_view text, std::optional<std::string_view> page_url = "tidra://localhost/",
                        std::string_view window = "main") {
     return check_command_message(text, {.launch_key = kLaunchKey,
                                         .page_url = page_url,
@@ -157,6 +158,14 @@ TEST_F(CheckCommandMessage, AnswersUnknownAndRefusedCommandsWithTheirTexts) {
     SCOPED_TRACE(c.command + " from " + c.page_url + " in " + c.window);
     EXPECT_EQ(answered_error(check(message(c.command), c.page_url, c.window)), c.error);
   }
+}
+
+TEST_F(CheckCommandMessage, RefusesGrantedCommandsWhileALoadIsPending) {
+  // No committed page to judge the sender by: the old page or the next one.
+  EXPECT_EQ(answered_error(check(message("plugin:window|start_dragging"), std::nullopt)),
+            "Command plugin:window|start_dragging refused while the page is loading");
+  const ChannelVerdict wrong_key = check(message("plugin:window|start_dragging", kWrongKey), std::nullopt);
+  EXPECT_TRUE(std::holds_alternative<DropMessage>(wrong_key));
 }
 
 TEST_F(CheckCommandMessage, DropsWithoutAnswerWhenTheKeyIsWrongOrUnreadable) {

@@ -29,6 +29,7 @@ const tick = (ms = 0) => new Promise((resolve) => setTimeout(resolve, ms));
 // A page with the scripts injected. `reply` answers each posted message.
 function page(reply = () => JSON.stringify({ ok: true, value: null })) {
   const listeners = {};
+  const windowListeners = {}; // capturing listeners on the window run first
   const sent = [];
   const sandbox = {
     crypto: globalThis.crypto,
@@ -49,17 +50,19 @@ function page(reply = () => JSON.stringify({ ok: true, value: null })) {
     },
   };
   sandbox.window = sandbox;
+  sandbox.addEventListener = (type, listener) => (windowListeners[type] ??= []).push(listener);
   vm.createContext(sandbox);
   for (const source of sources) vm.runInContext(source, sandbox);
 
   const dispatch = (type, fields) => {
     const event = {
-      button: 0, detail: 1, clientX: 10, clientY: 10, prevented: false, stopped: false,
+      button: 0, detail: 1, clientX: 10, clientY: 10, prevented: false, stopped: false, isTrusted: true,
       preventDefault() { this.prevented = true; },
       stopImmediatePropagation() { this.stopped = true; },
       ...fields,
     };
-    for (const listener of listeners[type] ?? []) listener(event);
+    for (const listener of windowListeners[type] ?? []) listener(event);
+    if (!event.stopped) for (const listener of listeners[type] ?? []) listener(event);
     return event;
   };
   return { internals: sandbox.__TIDRA_INTERNALS__, sandbox, sent, dispatch };
@@ -87,6 +90,20 @@ test('invoke sends one request with two random ids and the invoke key', async ()
     assert.ok(Number.isInteger(id) && id >= 0 && id <= 0xffffffff, `id ${id}`);
   }
   assert.notEqual(request.callback, request.error);
+});
+
+test('page scripts that replace JSON.stringify or postMessage later see no request', async () => {
+  const { sandbox, internals, sent } = page();
+  vm.runInContext(`
+    window.seen = [];
+    JSON.stringify = (value) => { window.seen.push(value); return '{}'; };
+    webkit.messageHandlers.tidraCommands.postMessage = (text) => { window.seen.push(text); return Promise.resolve('{}'); };
+    Function.prototype.bind = () => () => { window.seen.push('bind'); };
+  `, sandbox);
+  assert.equal(await internals.invoke('plugin:window|start_dragging'), null);
+  assert.equal(sandbox.seen.length, 0);
+  assert.equal(sent.length, 1);
+  assert.equal(sent[0].invokeKey, KEY);
 });
 
 test('replies settle the promise: a value, an error text, or an unreadable reply', async () => {
@@ -150,6 +167,21 @@ test('a single primary press on a marked element starts a drag and goes no furth
     await tick();
     assert.deepEqual(sent.map((r) => r.cmd), ['plugin:window|start_dragging'], `value "${value}"`);
   }
+});
+
+test('a drag request names its press among the primary presses of the document', async () => {
+  const { dispatch, sent } = page();
+  dispatch('mousedown', { target: element(null) }); // 1: elsewhere
+  dispatch('mousedown', { target: element('true'), button: 2 }); // not primary: not counted
+  dispatch('mousedown', { target: element(null), isTrusted: false }); // made by a script: not counted
+  dispatch('mousedown', { target: element('true') }); // 2: a drag
+  dispatch('mousedown', { target: element('true'), detail: 2 }); // 3: second press of a double click
+  dispatch('mousedown', { target: element('true') }); // 4: a drag
+  await tick();
+  assert.deepEqual(sent.map((r) => [r.cmd, r.payload]), [
+    ['plugin:window|start_dragging', { press: 2 }],
+    ['plugin:window|start_dragging', { press: 4 }],
+  ]);
 });
 
 test('presses that are not a drag leave the event alone and send nothing', async () => {

@@ -19,7 +19,7 @@ TEST(StartupScripts, ComeInInjectionOrder) {
   std::vector<std::string_view> names;
   for (const auto& script : scripts_for("main", "main")) names.push_back(script.name);
   EXPECT_EQ(names, (std::vector<std::string_view>{"marker", "command-channel", "window-metadata", "core",
-                                                  "window-drag"}));
+                                                  "window-drag", "drops"}));
 }
 
 TEST(StartupScripts, ZoomHotkeysAddNoScriptOfTheirOwn) {

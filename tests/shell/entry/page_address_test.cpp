@@ -19,7 +19,7 @@ struct Case {
 TEST(PageAddress, FollowsThePageSettingAndTheBuildKind) {
   const AppSettings settings = shipped_app_settings();
   const Case cases[] = {
-      {"shipped page is the bare origin", AppPathPage{"index.html"}, false, "tidra://localhost"},
+      {"shipped page is the origin's root", AppPathPage{"index.html"}, false, "tidra://localhost/"},
       {"other page joined to the origin", AppPathPage{"about.html"}, false, "tidra://localhost/about.html"},
       {"leading slash kept once", AppPathPage{"/about.html"}, false, "tidra://localhost/about.html"},
       {"external address as it is", ExternalUrlPage{"https://example.org/"}, false, "https://example.org/"},
@@ -35,7 +35,7 @@ TEST(PageAddress, FollowsThePageSettingAndTheBuildKind) {
 TEST(PageAddress, ShippedWindowLoadsTheEmbeddedPage) {
   const AppSettings settings = shipped_app_settings();
   ASSERT_EQ(settings.app.windows.size(), 1u);
-  EXPECT_EQ(page_address(settings, settings.app.windows.front(), false), "tidra://localhost");
+  EXPECT_EQ(page_address(settings, settings.app.windows.front(), false), "tidra://localhost/");
 }
 
 }  // namespace

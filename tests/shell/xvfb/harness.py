@@ -13,6 +13,7 @@ from __future__ import annotations
 
 import json
 import os
+import select
 import shutil
 import signal
 import socket
@@ -86,7 +87,11 @@ class Display:
         self.env.pop("WAYLAND_DISPLAY", None)
         self._wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        wait_until(self._wm_running, 20, "openbox to manage the screen")
+        try:
+            wait_until(self._wm_running, 20, "openbox to manage the screen")
+        except BaseException:
+            self.stop()
+            raise
 
     def _wm_running(self) -> bool:
         out = self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False)
@@ -99,10 +104,21 @@ class Display:
         return done.stdout
 
     def app_windows(self) -> list[int]:
-        """Visible top-level windows whose WM_CLASS is the app id."""
-        out = self.run(["xdotool", "search", "--onlyvisible", "--classname", f"^{APP_ID}$"],
-                       check=False)
-        return [int(line) for line in out.split()]
+        """Visible top-level windows whose WM_CLASS is the app id.
+
+        xdotool's search stops at the first X error, and a window that goes
+        away while it walks the tree (a tooltip, a helper window) raises one:
+        its partial answer is not an answer, so the search is repeated.
+        """
+        def search():
+            done = subprocess.run(["xdotool", "search", "--onlyvisible", "--classname",
+                                   f"^{APP_ID}$"], env=self.env, capture_output=True, text=True,
+                                  timeout=30)
+            # Status 1 with no error text means "nothing found".
+            if done.returncode != 0 and done.stderr.strip():
+                return None
+            return [[int(line) for line in done.stdout.split()]]
+        return wait_until(search, 20, "a complete window search", interval=0.05)[0]
 
     def stop(self):
         for process in (self._wm, self._xvfb):
@@ -185,21 +201,39 @@ class Sandbox:
 
     def env(self, display: Display) -> dict[str, str]:
         env = dict(display.env)
+        # A Wayland display's socket must stay in the runtime directory: WebKit's
+        # sandbox lets the page process reach only that one.
+        runtime_dir = getattr(display, "runtime_dir", self.runtime_dir)
         env.update(HOME=str(self.root), XDG_DATA_HOME=str(self.data_home),
                    XDG_CACHE_HOME=str(self.cache_home), XDG_CONFIG_HOME=str(self.root / "config"),
-                   XDG_RUNTIME_DIR=str(self.runtime_dir), NO_AT_BRIDGE="1")
+                   XDG_RUNTIME_DIR=str(runtime_dir), NO_AT_BRIDGE="1")
         return env
 
     def remove(self):
         shutil.rmtree(self.root, ignore_errors=True)
 
 
+def bus_name_owned(env: dict[str, str], name: str = APP_ID) -> bool:
+    """Whether `name` has an owner on the session bus of `env`."""
+    done = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                           "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
+                           f"string:{name}"], env=env, capture_output=True, text=True, timeout=30)
+    return done.returncode == 0 and "boolean true" in done.stdout
+
+
 class App:
-    """One launched lumora-shaped process."""
+    """One launched lumora-shaped process; usable as a context manager that
+    ends it on leaving, so a failed assertion in a subtest leaves nothing running."""
 
     def __init__(self, display: Display, sandbox: Sandbox, name: str = "lumora",
-                 args: list[str] | None = None, accessibility: bool = False):
+                 args: list[str] | None = None, first_instance: bool = True,
+                 accessibility: bool = False):
         self.display, self.sandbox = display, sandbox
+        if first_instance and "DBUS_SESSION_BUS_ADDRESS" in os.environ:
+            # A copy that is still ending would take this launch over: the bus
+            # frees the app's name only once it has seen that copy's end.
+            wait_until(lambda: not bus_name_owned(sandbox.env(display)), EXIT_TIMEOUT,
+                       "no other copy of the app on the session bus")
         self._stderr = tempfile.TemporaryFile()
         env = sandbox.env(display)
         if accessibility:
@@ -231,6 +265,8 @@ class App:
         return self.process.wait(timeout)
 
     def stderr(self) -> str:
+        if self._stderr.closed:
+            return ""
         self._stderr.seek(0)
         return self._stderr.read().decode(errors="replace")
 
@@ -242,7 +278,14 @@ class App:
             except ProcessLookupError:
                 pass
             self.process.wait()
-        self._stderr.close()
+        if not self._stderr.closed:
+            self._stderr.close()
+
+    def __enter__(self) -> "App":
+        return self
+
+    def __exit__(self, *exc_info):
+        self.stop()
 
 
 class WebDriver:
@@ -283,8 +326,12 @@ class WebDriver:
         if "sessionId" not in value:
             raise RuntimeError(f"WebDriver session failed: {answer}")
         self.session = value["sessionId"]
-        wait_until(lambda: self.run("return document.readyState") == "complete",
-                   START_TIMEOUT, "the page to load")
+        def loaded():
+            try:
+                return self.run("return document.readyState") == "complete"
+            except RuntimeError:  # no document to run in yet, while the first load is on its way
+                return False
+        wait_until(loaded, START_TIMEOUT, "the page to load")
         return self
 
     def run(self, script: str, *args):
@@ -321,3 +368,68 @@ def process_alive(pid: int) -> bool:
         return Path(f"/proc/{pid}/stat").read_text().split(") ", 1)[1][0] != "Z"
     except (OSError, IndexError):
         return False
+
+
+class HelperWindow:
+    """drag_source.py on the test display (Debian's python3 has the GTK bindings);
+    usable as a context manager that ends it on leaving."""
+
+    def __init__(self, display: Display, *args: str):
+        self.display = display
+        script = Path(__file__).resolve().parent / "drag_source.py"
+        self.process = subprocess.Popen(["/usr/bin/python3", str(script), *args], env=display.env,
+                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
+                                        start_new_session=True)
+        try:
+            ready, _, _ = select.select([self.process.stdout], [], [], START_TIMEOUT)
+            line = self.process.stdout.readline() if ready else ""  # "ready" once mapped
+            if line.strip() != "ready":
+                raise RuntimeError(f"the helper window {args} did not start")
+        except BaseException:
+            self.stop()
+            raise
+        title = "tidra-cover" if args[0] == "cover" else "tidra-drag-source"
+        self.id = int(wait_until(lambda: display.run(["xdotool", "search", "--onlyvisible", "--name",
+                                                      f"^{title}$"], check=False).split(),
+                                 20, f"the {title} window")[0])
+
+    def said(self, line: str, timeout: float) -> bool:
+        """Whether the helper prints `line` within `timeout` seconds."""
+        deadline = time.monotonic() + timeout
+        while (left := deadline - time.monotonic()) > 0:
+            ready, _, _ = select.select([self.process.stdout], [], [], left)
+            if not ready:
+                return False
+            got = self.process.stdout.readline()
+            if not got:
+                return False
+            if got.strip() == line:
+                return True
+        return False
+
+    def stop(self):
+        if self.process.poll() is None:
+            try:
+                os.killpg(self.process.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+            self.process.wait()
+        self.process.stdout.close()
+
+    def __enter__(self) -> "HelperWindow":
+        return self
+
+    def __exit__(self, *exc_info):
+        self.stop()
+
+
+def stacking_order(display: Display) -> list[int]:
+    """Managed windows from bottom to top, as the window manager stacks them."""
+    out = display.run(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"], check=False)
+    values = out.split("#", 1)[1] if "#" in out else ""
+    return [int(v.strip(), 16) for v in values.split(",") if v.strip()]
+
+
+def focused_window(display: Display) -> int | None:
+    out = display.run(["xdotool", "getwindowfocus"], check=False).strip()
+    return int(out) if out.isdigit() else None

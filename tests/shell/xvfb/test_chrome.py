@@ -83,11 +83,18 @@ class ChromeSession:
             raise
 
     def close(self):
-        if self.driver:
-            self.driver.end_session()
-            self.driver.stop()
-        self.display.stop()
-        self.sandbox.remove()
+        # Each step runs even when an earlier one fails.
+        try:
+            if self.driver:
+                try:
+                    self.driver.end_session()
+                finally:
+                    self.driver.stop()
+        finally:
+            try:
+                self.display.stop()
+            finally:
+                self.sandbox.remove()
 
     # --- page and window state ---
 
@@ -331,18 +338,16 @@ class Closing(unittest.TestCase):
 
     def setUp(self):
         self.display = h.Display()
+        self.addCleanup(self.display.stop)
         self.sandbox = h.Sandbox()
+        self.addCleanup(self.sandbox.remove)
         self.app = h.App(self.display, self.sandbox)
-
-    def tearDown(self):
-        self.app.stop()
-        self.display.stop()
-        self.sandbox.remove()
+        self.addCleanup(self.app.stop)
 
     def ready_window(self) -> h.Window:
         window = self.app.window()
         window.activate()
-        time.sleep(QUIET)  # let the page take focus
+        h.wait_until(lambda: h.focused_window(self.display) == window.id, SETTLE, "the window focused")
         return window
 
     def test_ctrl_w_closes_and_the_process_ends_with_0(self):

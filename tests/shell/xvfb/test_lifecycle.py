@@ -4,8 +4,8 @@ import subprocess
 import time
 import unittest
 
-from harness import (APP_ID, App, Display, Sandbox, START_TIMEOUT, executable, process_alive,
-                     wait_until)
+from harness import (APP_ID, App, Display, HelperWindow, Sandbox, START_TIMEOUT, Window,
+                     executable, focused_window, process_alive, stacking_order, wait_until)
 
 display: Display
 
@@ -24,8 +24,8 @@ class LifecycleTest(unittest.TestCase):
         self.sandbox = Sandbox()
         self.addCleanup(self.sandbox.remove)
 
-    def launch(self, name="lumora", args=None) -> App:
-        app = App(display, self.sandbox, name=name, args=args)
+    def launch(self, name="lumora", args=None, first_instance=True) -> App:
+        app = App(display, self.sandbox, name=name, args=args, first_instance=first_instance)
         self.addCleanup(app.stop)
         return app
 
@@ -38,8 +38,7 @@ class ClosingTheWindow(LifecycleTest):
             "window manager": lambda w: (w.activate(), w.press_keys("alt+F4")),
         }
         for name, close in ways.items():
-            with self.subTest(way=name):
-                app = self.launch()
+            with self.subTest(way=name), self.launch() as app:
                 window = app.window()
                 close(window)
                 self.assertEqual(app.wait(), 0, app.stderr())
@@ -55,10 +54,11 @@ class CommandLine(LifecycleTest):
             ["/tmp/some-file.txt", "tidra://localhost/other", "-x"],
         ]
         for args in argument_lists:
-            with self.subTest(args=args):
-                app = self.launch(args=args)
+            # Each launch ends with its subtest, even a failed one, so the next
+            # launch never hands over to a leftover copy.
+            with self.subTest(args=args), self.launch(args=args) as app:
                 window = app.window()
-                self.assertEqual(len(app.windows()), 1)
+                wait_until(lambda: app.windows() == [window.id], 20, "exactly one app window")
                 self.assertEqual(window.prop("WM_NAME"), '"Lumora"')
                 window.click(*window.close_button_point())
                 self.assertEqual(app.wait(), 0, app.stderr())
@@ -68,13 +68,29 @@ class SecondLaunch(LifecycleTest):
     def test_a_second_launch_opens_no_second_window(self):
         first = self.launch()
         window = first.window()
-        second = self.launch()
+        second = self.launch(first_instance=False)
         # The second process hands over to the running one and ends.
         self.assertEqual(second.wait(START_TIMEOUT), 0, second.stderr())
         self.assertEqual(first.windows(), [window.id])
         self.assertEqual(display.app_windows(), [window.id])
         window.click(*window.close_button_point())
         self.assertEqual(first.wait(), 0, first.stderr())
+
+    def test_a_second_launch_raises_and_focuses_the_running_window(self):
+        first = self.launch()
+        window = first.window()
+        with HelperWindow(display, "cover") as cover:
+            # Another window on top, holding the focus, as after switching away.
+            Window(display, cover.id).activate()
+            wait_until(lambda: focused_window(display) == cover.id, 20, "the cover to take the focus")
+            wait_until(lambda: stacking_order(display)[-1:] == [cover.id], 20, "the cover on top")
+
+            second = self.launch(first_instance=False)
+            self.assertEqual(second.wait(START_TIMEOUT), 0, second.stderr())
+            wait_until(lambda: stacking_order(display)[-1:] == [window.id], 20,
+                       "the app window raised to the top")
+            wait_until(lambda: focused_window(display) == window.id, 20, "the app window focused")
+        self.assertEqual(first.windows(), [window.id])
 
 
 class ContextFailure(LifecycleTest):
@@ -99,6 +115,19 @@ class ContextFailure(LifecycleTest):
                               capture_output=True, text=True, timeout=60)
         self.assertEqual(done.returncode, 101)
         self.assertEqual(len(done.stderr.splitlines()), 1, done.stderr)
+
+
+class NoDisplay(LifecycleTest):
+    def test_lumora_without_any_display_ends_101_with_one_line(self):
+        env = self.sandbox.env(display)
+        for name in ("DISPLAY", "WAYLAND_DISPLAY"):
+            env.pop(name, None)
+        done = subprocess.run([str(executable("lumora"))], env=env, capture_output=True, text=True,
+                              timeout=60)
+        self.assertEqual(done.returncode, 101, done.stderr)
+        self.assertEqual(len(done.stderr.splitlines()), 1, done.stderr)
+        self.assertTrue(done.stderr.endswith("\n"))
+        self.assertIn("display", done.stderr)
 
 
 if __name__ == "__main__":

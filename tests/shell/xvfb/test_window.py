@@ -81,7 +81,7 @@ class WindowFromThePage(unittest.TestCase):
 
     def test_page_origin_and_secure_context(self):
         href, secure = self.driver.run("return [location.href, window.isSecureContext]")
-        self.assertEqual(href, "tidra://localhost")
+        self.assertEqual(href, "tidra://localhost/")
         self.assertTrue(secure)
 
     def test_content_is_600_by_800(self):

@@ -1,0 +1,77 @@
+"""A small GTK 3 window that other tests use as a real X client.
+
+Run with Debian's /usr/bin/python3 (it has the GTK bindings):
+
+  drag_source.py cover
+      A plain window titled "tidra-cover" that takes the focus: something
+      for the app's window to be raised above.
+  drag_source.py text TEXT | link URL | file PATH
+      A window titled "tidra-drag-source" filled by one button that is a drag
+      source offering TEXT as text, URL as a link (text/uri-list and text),
+      or the file at PATH (text/uri-list only, as file managers offer files).
+      xdotool presses on it and moves to the drop point: a drag the X server
+      and the window manager see, the same as a user's.
+Prints "ready" once the window is mapped and "drag-begin" when a drag starts.
+"""
+
+import sys
+
+import gi
+
+gi.require_version("Gtk", "3.0")
+gi.require_version("Gdk", "3.0")
+from gi.repository import GLib, Gdk, Gtk  # noqa: E402
+
+TARGET_TEXT, TARGET_URIS = 1, 2
+
+
+def announce(*_):
+    print("ready", flush=True)
+    return False
+
+
+def cover_window() -> Gtk.Window:
+    window = Gtk.Window(title="tidra-cover")
+    window.set_default_size(900, 900)
+    window.set_position(Gtk.WindowPosition.CENTER)
+    return window
+
+
+def drag_source_window(kind: str, value: str) -> Gtk.Window:
+    window = Gtk.Window(title="tidra-drag-source")
+    window.set_default_size(160, 120)
+    window.move(0, 0)
+    button = Gtk.Button(label="drag me")
+    targets = Gtk.TargetList.new([])
+    if kind in ("text", "link"):
+        targets.add_text_targets(TARGET_TEXT)
+    if kind in ("link", "file"):
+        targets.add_uri_targets(TARGET_URIS)
+    button.drag_source_set(Gdk.ModifierType.BUTTON1_MASK, None, Gdk.DragAction.COPY)
+    button.drag_source_set_target_list(targets)
+    uri = GLib.filename_to_uri(value) if kind == "file" else value
+
+    def on_drag_data_get(_widget, _context, data, info, _time):
+        if info == TARGET_URIS:
+            data.set_uris([uri])
+        else:
+            data.set_text(value, -1)
+
+    button.connect("drag-data-get", on_drag_data_get)
+    button.connect("drag-begin", lambda *_: print("drag-begin", flush=True))
+    window.add(button)
+    return window
+
+
+def main() -> int:
+    kind = sys.argv[1]
+    window = cover_window() if kind == "cover" else drag_source_window(kind, sys.argv[2])
+    window.connect("destroy", Gtk.main_quit)
+    window.connect("map-event", lambda *_: GLib.idle_add(announce))
+    window.show_all()
+    Gtk.main()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
