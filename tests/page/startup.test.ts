@@ -133,19 +133,26 @@ test.each(WAKES)("after a sleep past midnight the clear happens once, when %s", 
     time: new Date("2025-12-14T22:00:00+01:00"),
   });
   try {
-    await page.clock.pauseAt(new Date("2025-12-14T22:00:10+01:00"));
+    // Paused, so that neither timer can fire after the jump however slowly the
+    // test runs. The margin only has to outlast the call's own delay: timers
+    // that fire on the way still see the evening of the 14th.
+    await page.clock.pauseAt(new Date((await page.evaluate(() => Date.now())) + 30_000));
     await page.clock.setSystemTime(new Date("2025-12-15T08:00:00+01:00"));
-    await page.clock.resume();
     expect(await taskRowLabels(page)).toEqual(OPEN_AND_DONE);
     expect(await storageItem(page, "lastClearedDate")).toBe("Sun Dec 14 2025");
 
     await page.evaluate(wake);
-    await expect.poll(() => storageItem(page, "lastClearedDate")).toBe("Mon Dec 15 2025");
-    await expect.poll(() => taskRowLabels(page)).toEqual(OPEN_ONLY);
+    expect(await storageItem(page, "lastClearedDate")).toBe("Mon Dec 15 2025");
+    expect(await storedList(page)).toEqual([
+      { id: "1", text: "Open", completed: false, expanded: true, subtasks: [{ id: "1-1", text: "done sub", completed: true }] },
+    ]);
+    // The card's exit runs on animation frames, which move only while the clock runs.
+    await page.clock.resume();
+    await expect.poll(() => taskRowLabels(page), { timeout: 30_000 }).toEqual(OPEN_ONLY);
 
     // One history entry: a single undo brings the tasks back for good.
     await page.getByRole("button", { name: "Undo" }).click();
-    await expect.poll(() => taskRowLabels(page)).toEqual(OPEN_AND_DONE);
+    await expect.poll(() => taskRowLabels(page), { timeout: 30_000 }).toEqual(OPEN_AND_DONE);
     expect(await page.getByRole("button", { name: "Undo" }).isDisabled()).toBe(true);
     for (const [, again] of WAKES) await page.evaluate(again);
     expect(await taskRowLabels(page)).toEqual(OPEN_AND_DONE);
