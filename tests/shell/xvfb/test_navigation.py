@@ -191,7 +191,7 @@ class NavigationLock(unittest.TestCase):
                 x, y = client_point[0] + offset[0], client_point[1] + offset[1]
                 for dx in (-12, -8, -4, -2, 0):
                     display.run(["xdotool", "mousemove", "--window", str(self.window.id), str(x + dx), str(y)])
-                    time.sleep(0.4)
+                    time.sleep(0.6)
             finally:
                 display.run(["xdotool", "mouseup", "1"])
         wait_until(lambda: self.driver.run("return window.__nav.overs.length"), SETTLE,
