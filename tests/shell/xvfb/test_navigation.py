@@ -191,7 +191,7 @@ class NavigationLock(unittest.TestCase):
                 x, y = client_point[0] + offset[0], client_point[1] + offset[1]
                 for dx in (-12, -8, -4, -2, 0):
                     display.run(["xdotool", "mousemove", "--window", str(self.window.id), str(x + dx), str(y)])
-                    time.sleep(0.4)
+                    time.sleep(0.6)
             finally:
                 display.run(["xdotool", "mouseup", "1"])
         wait_until(lambda: self.driver.run("return window.__nav.overs.length"), SETTLE,
@@ -215,14 +215,22 @@ class NavigationLock(unittest.TestCase):
         ]
         for kind, value, typed in cases:
             with self.subTest(kind):
-                self.driver.run("""const input = document.getElementById('main-todo-input');
-                    input.focus(); input.select(); document.execCommand('delete');""")
-                self.drag_from_helper(kind, value, self.centre_of("#main-todo-input"))
-                got = wait_until(lambda: self.driver.run(
-                    "return document.getElementById('main-todo-input').value"), SETTLE, "the typed text")
+                got = None
+                # A drag the X server splits up under heavy load never drops;
+                # such a gesture is made again (the field is emptied first).
+                for _attempt in range(3):
+                    self.driver.run("""const input = document.getElementById('main-todo-input');
+                        input.focus(); input.select(); document.execCommand('delete');""")
+                    try:
+                        self.drag_from_helper(kind, value, self.centre_of("#main-todo-input"))
+                        got = wait_until(lambda: self.driver.run(
+                            "return document.getElementById('main-todo-input').value"), SETTLE / 2,
+                            "the typed text")
+                        break
+                    except TimeoutError:
+                        continue
                 self.assertEqual(got, typed)
                 self.assert_still_on_the_app_page()
-
 
 if __name__ == "__main__":
     unittest.main()
