@@ -20,6 +20,7 @@ export default defineConfig({
     },
   },
   test: {
-    include: ["engine/**/*.test.ts", "view/**/*.test.ts"],
+    // Every unit test file of the page, wherever it lives below page/.
+    include: ["**/*.test.{ts,tsx}"],
   },
 });
