@@ -21,6 +21,9 @@ export default defineConfig({
     },
   },
   test: {
-    include: ["engine/**/*.test.ts", "view/**/*.test.ts"],
+    // Every unit test file of the page, wherever it lives below page/.
+    include: ["**/*.test.{ts,tsx}"],
+    // Generous: whole-range tables share a small, busy machine with other builds.
+    testTimeout: 30_000,
   },
 });

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Sets everything up, then runs every test suite in tests/suites/ and prints
-# one summary. Each suite is a script that exits 0 when it passes.
+# one summary. Each suite is a script that exits 0 when it passes. The build
+# treats compiler warnings as errors here (TIDRA_WERROR=OFF to relax).
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-"$root/scripts/setup.sh" || { echo "setup failed" >&2; exit 1; }
+TIDRA_WERROR="${TIDRA_WERROR:-ON}" "$root/scripts/setup.sh" || { echo "setup failed" >&2; exit 1; }
 export TIDRA_ROOT="$root" TIDRA_BUILD_DIR="${TIDRA_BUILD_DIR:-$root/build}"
 passed=0 failed=0 failed_names=()
 for suite in "$root"/tests/suites/*.sh; do

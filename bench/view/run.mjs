@@ -108,7 +108,7 @@ try {
             const cards = document.querySelectorAll("ul[aria-label='Todo list'] > li[data-task-id]");
             const last = cards[cards.length - 1];
             if (list && last && last.getBoundingClientRect().bottom >= innerHeight && list.offsetHeight >= count * 60) {
-              document.body.offsetHeight; // layout included
+              document.body.getBoundingClientRect(); // layout included
               resolve(performance.now());
               return true;
             }

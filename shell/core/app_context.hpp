@@ -16,13 +16,13 @@
 namespace tidra {
 
 struct AppContext {
-  AppSettings settings;                                          // 1
-  AssetTable assets;                                             // 2 (with its script hashes)
-  std::span<const std::uint8_t, kWindowIconBytes> default_window_icon;  // 3
-  std::optional<std::span<const std::uint8_t>> app_icon;         // 4 always absent
-  PackageIdentity package_info;                                  // 5
-  PageAccessRules access_rules;                                  // 6
-  std::vector<std::string> pattern_scripts;                      // 7 always empty
+  AppSettings settings;
+  AssetTable assets;  // with its script hashes
+  std::span<const std::uint8_t, kWindowIconBytes> default_window_icon;
+  std::optional<std::span<const std::uint8_t>> app_icon;  // always absent
+  PackageIdentity package_info;
+  PageAccessRules access_rules;
+  std::vector<std::string> pattern_scripts;  // always empty
 };
 
 // Fills the AppContext from compiled-in values and the captured asset table

@@ -1,19 +1,16 @@
 # cmake -DINPUT=<rgba file> -DOUTPUT=<cpp file> -P embed_window_icon.cmake
 # Writes the C++ source of tidra::default_window_icon(). The input must be
-# exactly 4096 bytes (32 x 32 RGBA); a missing input gives a plain fallback.
+# exactly 4096 bytes (32 x 32 RGBA).
 set(expected_bytes 4096)
-if(EXISTS "${INPUT}")
-  file(SIZE "${INPUT}" size)
-  if(NOT size EQUAL expected_bytes)
-    message(FATAL_ERROR "window icon ${INPUT} has ${size} bytes; it must be exactly ${expected_bytes} (32x32 RGBA)")
-  endif()
-  file(READ "${INPUT}" hex HEX)
-  set(origin "${INPUT}")
-else()
-  # Fallback: an opaque slate square, so the build works before the icon exists.
-  string(REPEAT "3a4a6aff" 1024 hex)
-  set(origin "fallback (icon file missing)")
+if(NOT EXISTS "${INPUT}")
+  message(FATAL_ERROR "window icon ${INPUT} is missing")
 endif()
+file(SIZE "${INPUT}" size)
+if(NOT size EQUAL expected_bytes)
+  message(FATAL_ERROR "window icon ${INPUT} has ${size} bytes; it must be exactly ${expected_bytes} (32x32 RGBA)")
+endif()
+file(READ "${INPUT}" hex HEX)
+set(origin "${INPUT}")
 string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
 string(REGEX REPLACE "((0x[0-9a-f][0-9a-f],){16})" "\\1\n    " bytes "${bytes}")
 file(WRITE "${OUTPUT}" "// Generated from ${origin}; do not edit.

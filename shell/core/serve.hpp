@@ -32,7 +32,7 @@ struct ResolvedAsset {
 };
 
 struct AssetNotFound {
-  std::string path;                         // the path of resolve step 3
+  std::string path;                         // the normalized path that was looked up
   std::string message() const { return "asset not found: " + path; }
 };
 

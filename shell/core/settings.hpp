@@ -1,5 +1,5 @@
 // The compiled-in settings record: AppSettings with its groups,
-// WindowSettings (57 members in declaration order), SecuritySettings,
+// WindowSettings, SecuritySettings,
 // BuildSettings, BundleSettings, PackageIdentity.
 //
 // Member initialisers hold the WINDOW SHELL'S DEFAULTS; shipped_app_settings()
@@ -24,14 +24,14 @@ namespace tidra {
 
 // ---------------------------------------------------------------- window --
 
-// Member 3, "Page": an application path, an external URL or a custom-scheme URL.
+// The page a window shows: an application path, an external URL or a custom-scheme URL.
 struct AppPathPage { std::string path; };            // e.g. "index.html" (embedded assets)
 struct ExternalUrlPage { std::string url; };         // e.g. the development page
 struct CustomProtocolPage { std::string url; };
 using WindowPage = std::variant<AppPathPage, ExternalUrlPage, CustomProtocolPage>;
 
 struct PreventOverflowMargin { std::uint32_t width = 0; std::uint32_t height = 0; };
-// Member 15: on/off, or a margin.
+// Keeping the window inside the screen: on/off, or a margin.
 using PreventOverflow = std::variant<bool, PreventOverflowMargin>;
 
 enum class WindowTheme { Light, Dark };
@@ -42,7 +42,7 @@ enum class ScrollBarStyle { Default, FluentOverlay };
 struct LogicalPosition { double x = 0; double y = 0; };
 struct RgbaColor { std::uint8_t r = 0, g = 0, b = 0, a = 255; };
 
-// Member 42: vibrancy / blur material behind the window (absent here).
+// Vibrancy / blur material behind the window (absent here).
 struct WindowEffects {
   std::vector<std::string> effects;
   std::optional<std::string> state;
@@ -51,63 +51,63 @@ struct WindowEffects {
 };
 
 struct WindowSettings {
-  std::string label = "main";                                  // 1
-  bool create = true;                                          // 2  create at start-up
-  WindowPage url = AppPathPage{"index.html"};                  // 3  page
-  std::optional<std::string> user_agent;                       // 4
-  bool drag_drop_enabled = true;                               // 5  native file drop handling
-  bool center = false;                                         // 6
-  std::optional<double> x;                                     // 7
-  std::optional<double> y;                                     // 8
-  double width = 800;                                          // 9
-  double height = 600;                                         // 10
-  std::optional<double> min_width;                             // 11
-  std::optional<double> min_height;                            // 12
-  std::optional<double> max_width;                             // 13
-  std::optional<double> max_height;                            // 14
-  std::optional<PreventOverflow> prevent_overflow;             // 15
-  bool resizable = true;                                       // 16
-  bool maximizable = true;                                     // 17
-  bool minimizable = true;                                     // 18
-  bool closable = true;                                        // 19
-  std::string title = "Tidra App";                             // 20 (shell placeholder)
-  bool fullscreen = false;                                     // 21
-  bool focus = true;                                           // 22 initial focus
-  bool focusable = true;                                       // 23 can take focus
-  bool transparent = false;                                    // 24
-  bool maximized = false;                                      // 25
-  bool visible = true;                                         // 26
-  bool decorations = true;                                     // 27
-  bool always_on_bottom = false;                               // 28
-  bool always_on_top = false;                                  // 29
-  bool visible_on_all_workspaces = false;                      // 30
-  bool content_protected = false;                              // 31
-  bool skip_taskbar = false;                                   // 32
-  std::optional<std::string> window_classname;                 // 33
-  std::optional<WindowTheme> theme;                            // 34
-  TitleBarStyle title_bar_style = TitleBarStyle::Visible;      // 35
-  std::optional<LogicalPosition> traffic_light_position;       // 36 window-button position
-  bool hidden_title = false;                                   // 37
-  bool accept_first_mouse = false;                             // 38
-  std::optional<std::string> tabbing_identifier;               // 39
-  std::optional<std::string> additional_browser_args;          // 40
-  bool shadow = true;                                          // 41
-  std::optional<WindowEffects> window_effects;                 // 42
-  bool incognito = false;                                      // 43 private browsing
-  std::optional<std::string> parent;                           // 44 parent window label
-  std::optional<std::string> proxy_url;                        // 45
-  bool zoom_hotkeys_enabled = false;                           // 46
-  bool browser_extensions_enabled = false;                     // 47
-  bool use_https_scheme = false;                               // 48 secure scheme form
-  std::optional<bool> devtools;                                // 49
-  std::optional<RgbaColor> background_color;                   // 50
-  std::optional<BackgroundThrottling> background_throttling;   // 51
-  bool javascript_disabled = false;                            // 52
-  bool allow_link_preview = true;                              // 53
-  bool disable_input_accessory_view = false;                   // 54
-  std::optional<std::filesystem::path> data_directory;         // 55
-  std::optional<std::array<std::uint8_t, 16>> data_store_identifier;  // 56
-  ScrollBarStyle scroll_bar_style = ScrollBarStyle::Default;   // 57
+  std::string label = "main";
+  bool create = true;  // create at start-up
+  WindowPage url = AppPathPage{"index.html"};
+  std::optional<std::string> user_agent;
+  bool drag_drop_enabled = true;  // native file drop handling
+  bool center = false;
+  std::optional<double> x;
+  std::optional<double> y;
+  double width = 800;
+  double height = 600;
+  std::optional<double> min_width;
+  std::optional<double> min_height;
+  std::optional<double> max_width;
+  std::optional<double> max_height;
+  std::optional<PreventOverflow> prevent_overflow;
+  bool resizable = true;
+  bool maximizable = true;
+  bool minimizable = true;
+  bool closable = true;
+  std::string title = "Tidra App";  // the shell's placeholder
+  bool fullscreen = false;
+  bool focus = true;  // initial focus
+  bool focusable = true;  // can take focus
+  bool transparent = false;
+  bool maximized = false;
+  bool visible = true;
+  bool decorations = true;
+  bool always_on_bottom = false;
+  bool always_on_top = false;
+  bool visible_on_all_workspaces = false;
+  bool content_protected = false;
+  bool skip_taskbar = false;
+  std::optional<std::string> window_classname;
+  std::optional<WindowTheme> theme;
+  TitleBarStyle title_bar_style = TitleBarStyle::Visible;
+  std::optional<LogicalPosition> traffic_light_position;  // window-button position
+  bool hidden_title = false;
+  bool accept_first_mouse = false;
+  std::optional<std::string> tabbing_identifier;
+  std::optional<std::string> additional_browser_args;
+  bool shadow = true;
+  std::optional<WindowEffects> window_effects;
+  bool incognito = false;  // private browsing
+  std::optional<std::string> parent;  // parent window label
+  std::optional<std::string> proxy_url;
+  bool zoom_hotkeys_enabled = false;
+  bool browser_extensions_enabled = false;
+  bool use_https_scheme = false;  // secure scheme form
+  std::optional<bool> devtools;
+  std::optional<RgbaColor> background_color;
+  std::optional<BackgroundThrottling> background_throttling;
+  bool javascript_disabled = false;
+  bool allow_link_preview = true;
+  bool disable_input_accessory_view = false;
+  std::optional<std::filesystem::path> data_directory;
+  std::optional<std::array<std::uint8_t, 16>> data_store_identifier;
+  ScrollBarStyle scroll_bar_style = ScrollBarStyle::Default;
 };
 
 // -------------------------------------------------------------- security --

@@ -40,7 +40,7 @@ interface Box {
 
 /** The card's box as laid out, without the drag offset and slide transforms. */
 function slotOf(page: Page, text: string): Promise<Box> {
-  return card(page, text).evaluate((li) => {
+  return card(page, text).evaluate((li: HTMLElement) => {
     const list = li.parentElement!;
     const top = list.getBoundingClientRect().top + li.offsetTop - (li.offsetParent === list ? 0 : list.offsetTop);
     return { top, bottom: top + li.offsetHeight, mid: top + li.offsetHeight / 2 };

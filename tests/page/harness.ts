@@ -1,7 +1,7 @@
 // What every browser test file shares: one static server and one Chromium per
 // file, and a page opened on the built view with chosen storage, clock and
 // window width.
-import { afterAll, beforeAll } from "vitest";
+import { afterAll, afterEach, beforeAll } from "vitest";
 import type { Browser, BrowserContext, BrowserContextOptions, Page } from "playwright-core";
 import { launchBrowser } from "./browser.mjs";
 import { serveDirectory } from "./server.mjs";
@@ -37,16 +37,23 @@ export interface ServedBrowser {
   newPage(options?: BrowserContextOptions): Promise<{ page: Page; context: BrowserContext }>;
 }
 
-/** Registers beforeAll/afterAll hooks for a file that serves the built page. */
+/** Registers the hooks of a file that serves the built page: browser and server for the file, contexts closed after each test. */
 export function useServedBrowser(): ServedBrowser {
   let browser: Browser;
   let server: { url: string; close(): Promise<void> };
   const pageErrors: string[] = [];
+  // Every context a test opened, closed after it even when an assertion failed.
+  const openContexts = new Set<BrowserContext>();
   beforeAll(async () => {
     const dist = process.env.TIDRA_PAGE_DIST;
     if (!dist) throw new Error("TIDRA_PAGE_DIST is not set (the global setup builds the page)");
     server = await serveDirectory(dist);
     browser = await launchBrowser();
+  });
+  afterEach(async () => {
+    const contexts = [...openContexts];
+    openContexts.clear();
+    await Promise.all(contexts.map((context) => context.close()));
   });
   afterAll(async () => {
     await browser?.close();
@@ -63,6 +70,8 @@ export function useServedBrowser(): ServedBrowser {
         locale: "en-US",
         ...options,
       });
+      openContexts.add(context);
+      context.on("close", () => openContexts.delete(context));
       const page = await context.newPage();
       page.on("pageerror", (error) => pageErrors.push(error.message));
       return { page, context };

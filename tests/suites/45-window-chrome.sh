@@ -7,12 +7,8 @@ root="${TIDRA_ROOT:-$(cd "$(dirname "$0")/../.." && pwd)}"
 build="${TIDRA_BUILD_DIR:-$root/build}"
 export TIDRA_ROOT="$root" TIDRA_BUILD_DIR="$build"
 
-"$build/tests/shell/chrome/tidra_chrome_unit_tests" --gtest_brief=1
-if ! out="$(node --test "$root/tests/shell/chrome/page_scripts.test.mjs" 2>&1)"; then
-  echo "$out"
-  exit 1
-fi
-echo "page scripts: passed"
+# The unit tests and the scripts' page-sandbox tests, through CTest (label "chrome").
+ctest --test-dir "$build" -L chrome --output-on-failure -j2
 # A private session bus: the app is unique per session, and nothing else of
 # the machine's desktop may take part.
 cd "$root/tests/shell/xvfb"

@@ -86,7 +86,9 @@ export function useCardDrag(
   const session = useRef<DragSession | null>(null);
   const present = useRef<ReadonlyMap<string, number>>(new Map());
   const swapRef = useRef(swap);
-  swapRef.current = swap;
+  useLayoutEffect(() => {
+    swapRef.current = swap;
+  });
 
   // Every time the list is drawn anew, the dragged card is placed again from
   // its new slot before the frame is painted, and the next swap is allowed.
