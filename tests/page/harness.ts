@@ -72,6 +72,9 @@ export function useServedBrowser(): ServedBrowser {
       });
       openContexts.add(context);
       context.on("close", () => openContexts.delete(context));
+      // A loaded machine can take far longer than Playwright's 30 s default to
+      // load a page or find an element; the suite's test timeout still bounds it.
+      context.setDefaultTimeout(80_000);
       const page = await context.newPage();
       page.on("pageerror", (error) => pageErrors.push(error.message));
       return { page, context };

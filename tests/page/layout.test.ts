@@ -165,6 +165,22 @@ describe("the heights the card list assumes for cards it has not drawn", () => {
       },
     });
     try {
+      // The cards play their entrance at start; read them once every one has settled.
+      await page.waitForFunction(
+        () => {
+          const cards = document.querySelectorAll<HTMLElement>("ul[aria-label='Todo list'] > li[data-task-id]");
+          return (
+            cards.length === 4 &&
+            Array.from(cards).every((card) => {
+              const style = getComputedStyle(card);
+              const settled = style.transform === "none" || style.transform === "matrix(1, 0, 0, 1, 0, 0)";
+              return settled && style.opacity === "1";
+            })
+          );
+        },
+        undefined,
+        { timeout: 60_000 },
+      );
       const drawn = await page.evaluate(() => {
         const list = document.querySelector("ul[aria-label='Todo list']")!;
         const cards = Array.from(list.querySelectorAll<HTMLElement>(":scope > li[data-task-id]"));

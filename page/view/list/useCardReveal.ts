@@ -1,5 +1,9 @@
 // Reveal: a focus move to a row of a card the list does not draw asks for
 // that card first; the move runs once the card is drawn.
+/* eslint-disable react-hooks/refs, react-hooks/immutability, react-hooks/set-state-in-effect --
+   the reveal slot is the controller's mutable registry, the present list is
+   read through a ref by a callback, and a reveal is a one-shot request
+   cleared as it runs. */
 import { useEffect, useLayoutEffect, useRef, useState } from "react";
 import { listOps, type TaskList } from "../../engine";
 import { useController } from "../controller";

@@ -1,9 +1,9 @@
 // Draws only the task cards near the visible part of the page (see
 // ./cardWindow): measures each drawn card, follows scrolling and resizing, and
 // brings a card into the drawing when a focus move asks for one of its rows.
-/* eslint-disable react-hooks/refs, react-hooks/set-state-in-effect --
-   measures live in refs that drawing reads (a counter in state tells React
-   they changed), and a reveal is a one-shot request cleared as it runs. */
+/* eslint-disable react-hooks/refs --
+   measures live in refs that drawing reads (a wrapper in state tells React
+   they changed). */
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type RefObject } from "react";
 import { type Task, type TaskList } from "../../engine";
 import { CARD_ID_ATTRIBUTE } from "../drag/useCardDrag";
