@@ -20,7 +20,10 @@ const WIDTHS = [600, 800];
 // done and open subtasks, and a long text that wraps.
 const LIST = [
   {
-    id: "1", text: "Morning Routine", completed: false, expanded: true,
+    id: "1",
+    text: "Morning Routine",
+    completed: false,
+    expanded: true,
     subtasks: [
       { id: "1-1", text: "Drink water", completed: true },
       { id: "1-2", text: "Meditation (10 min)", completed: false },
@@ -28,10 +31,19 @@ const LIST = [
     ],
   },
   {
-    id: "2", text: "Deep Work Session", completed: false, expanded: false,
+    id: "2",
+    text: "Deep Work Session",
+    completed: false,
+    expanded: false,
     subtasks: [{ id: "2-1", text: "Review PRs", completed: false }],
   },
-  { id: "3", text: "Write the quarterly letter to everyone who helped with the garden project this year", completed: false, expanded: false, subtasks: [] },
+  {
+    id: "3",
+    text: "Write the quarterly letter to everyone who helped with the garden project this year",
+    completed: false,
+    expanded: false,
+    subtasks: [],
+  },
   { id: "4", text: "Evening Walk", completed: true, expanded: false, subtasks: [] },
 ];
 
@@ -43,7 +55,10 @@ let builtHere = false;
 if (!dist) {
   dist = mkdtempSync(join(tmpdir(), "tidra-shots-"));
   builtHere = true;
-  execFileSync("npx", ["vite", "build", "--outDir", dist, "--emptyOutDir", "--logLevel", "warn"], { cwd: pageDir, stdio: "inherit" });
+  execFileSync("npx", ["vite", "build", "--outDir", dist, "--emptyOutDir", "--logLevel", "warn"], {
+    cwd: pageDir,
+    stdio: "inherit",
+  });
 }
 
 const server = await serveDirectory(dist);

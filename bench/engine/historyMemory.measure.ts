@@ -27,12 +27,18 @@ for (const n of SIZES) {
     const store = storeWith(list);
     const rows: string[] = [];
     const kinds: Array<[string, (i: number) => void]> = [
-      ["toggle subtask", (i) => store.dispatch({ type: "toggleSubtask", taskId: list[i]!.id, subtaskId: list[i]!.subtasks[2]!.id })],
-      ["rename task", (i) => {
-        store.dispatch({ type: "beginEdit", itemId: list[i]!.id });
-        store.dispatch({ type: "setEditText", text: `renamed ${i}` });
-        store.dispatch({ type: "commitEdit", itemId: list[i]!.id, isSubtask: false });
-      }],
+      [
+        "toggle subtask",
+        (i) => store.dispatch({ type: "toggleSubtask", taskId: list[i]!.id, subtaskId: list[i]!.subtasks[2]!.id }),
+      ],
+      [
+        "rename task",
+        (i) => {
+          store.dispatch({ type: "beginEdit", itemId: list[i]!.id });
+          store.dispatch({ type: "setEditText", text: `renamed ${i}` });
+          store.dispatch({ type: "commitEdit", itemId: list[i]!.id, isSubtask: false });
+        },
+      ],
       ["move task", (i) => store.dispatch({ type: "moveTask", taskId: list[i]!.id, direction: "down" })],
     ];
     for (const [name, change] of kinds) {
@@ -41,9 +47,7 @@ for (const n of SIZES) {
       const perEntry = (heapUsed() - start) / ENTRIES;
       rows.push(`${name}: ${(perEntry / 1024).toFixed(1)} KiB per entry`);
     }
-    console.log(
-      `[${n} tasks] deep copy of the list: ${(deepCopy / 1024).toFixed(0)} KiB; ` + rows.join("; "),
-    );
+    console.log(`[${n} tasks] deep copy of the list: ${(deepCopy / 1024).toFixed(0)} KiB; ` + rows.join("; "));
     void copy;
   });
 }

@@ -19,8 +19,7 @@ const AssetTable& table() {
 
 std::string key_with_suffix(std::string_view suffix) {
   for (const auto& key : table().keys())
-    if (key.size() >= suffix.size() && key.compare(key.size() - suffix.size(), suffix.size(), suffix) == 0)
-      return key;
+    if (key.size() >= suffix.size() && key.compare(key.size() - suffix.size(), suffix.size(), suffix) == 0) return key;
   return {};
 }
 

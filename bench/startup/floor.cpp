@@ -37,8 +37,7 @@ void serve(WebKitURISchemeRequest* request, gpointer table_pointer) {
   const auto size = bytes ? bytes->size() : 0;
   auto data = tidra::gtk::GBytesPtr(g_bytes_new(bytes ? bytes->data() : nullptr, size));
   auto stream = adopt(g_memory_input_stream_new_from_bytes(data.get()));
-  webkit_uri_scheme_request_finish(request, stream.get(), static_cast<gint64>(size),
-                                   std::string(mime_of(key)).c_str());
+  webkit_uri_scheme_request_finish(request, stream.get(), static_cast<gint64>(size), std::string(mime_of(key)).c_str());
 }
 
 }  // namespace
@@ -49,17 +48,16 @@ int main() {
 
   auto context = adopt(webkit_web_context_new());
   webkit_web_context_set_sandbox_enabled(context.get(), TRUE);
-  webkit_web_context_register_uri_scheme(context.get(), "tidra", serve,
-                                         const_cast<tidra::AssetTable*>(&table), nullptr);
+  webkit_web_context_register_uri_scheme(context.get(), "tidra", serve, const_cast<tidra::AssetTable*>(&table),
+                                         nullptr);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context.get());
   webkit_security_manager_register_uri_scheme_as_secure(security, "tidra");
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, "tidra");
 
   auto content = adopt(webkit_user_content_manager_new());
   tidra::gtk::install_first_paint_probe(content.get());
-  auto view = tidra::gtk::retain(WEBKIT_WEB_VIEW(g_object_new(
-      WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(), "user-content-manager", content.get(),
-      nullptr)));
+  auto view = tidra::gtk::retain(WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(),
+                                                              "user-content-manager", content.get(), nullptr)));
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_default_size(GTK_WINDOW(window), 600, 800);

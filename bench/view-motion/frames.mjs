@@ -38,10 +38,7 @@ function taskList() {
       text: `Task ${i + 1}`,
       completed: false,
       expanded: false,
-      subtasks:
-        i % 5 === 0
-          ? [1, 2, 3].map((j) => ({ id: `${i + 1}-${j}`, text: `Step ${j}`, completed: false }))
-          : [],
+      subtasks: i % 5 === 0 ? [1, 2, 3].map((j) => ({ id: `${i + 1}-${j}`, text: `Step ${j}`, completed: false })) : [],
     })),
   );
 }

@@ -78,7 +78,10 @@ const RENDER_COUNTER = () => {
 };
 
 const dist = mkdtempSync(join(tmpdir(), "tidra-bench-view-"));
-execFileSync("npx", ["vite", "build", "--outDir", dist, "--emptyOutDir", "--logLevel", "warn"], { cwd: pageDir, stdio: "inherit" });
+execFileSync("npx", ["vite", "build", "--outDir", dist, "--emptyOutDir", "--logLevel", "warn"], {
+  cwd: pageDir,
+  stdio: "inherit",
+});
 const script = readdirSync(join(dist, "assets")).find((f) => f.endsWith(".js"));
 const scriptBytes = readFileSync(join(dist, "assets", script));
 const brotli = brotliCompressSync(scriptBytes, { params: { [constants.BROTLI_PARAM_QUALITY]: 11 } }).length;
@@ -218,7 +221,9 @@ try {
     await settle();
   }
 
-  console.log(`Tasks: ${TASKS} with 3 subtasks each; samples per interaction: ${results.toggle.ms.length} (toggle), ${SAMPLES} (others)`);
+  console.log(
+    `Tasks: ${TASKS} with 3 subtasks each; samples per interaction: ${results.toggle.ms.length} (toggle), ${SAMPLES} (others)`,
+  );
   console.log(`First render: median ${fmt(quantile(firstRenders, 0.5))}, max ${fmt(Math.max(...firstRenders))}`);
   console.log("| Interaction | median | p95 | cards drawn again (max) |");
   console.log("|---|---|---|---|");

@@ -49,7 +49,8 @@ type Handler<T extends EngineAction["type"]> = (
 
 const NOTHING: ActionOutcome = {};
 
-const row = (itemId: string, delayMs: FocusRequest["delayMs"]): FocusRequest => focusRequest(rowTarget(itemId), delayMs);
+const row = (itemId: string, delayMs: FocusRequest["delayMs"]): FocusRequest =>
+  focusRequest(rowTarget(itemId), delayMs);
 
 const findTask = (state: EngineState, taskId: string) => state.tasks.find((task) => task.id === taskId);
 
@@ -113,7 +114,9 @@ export const actionHandlers: { readonly [T in EngineAction["type"]]: Handler<T> 
     list: ops.moveSubtask(state.tasks, taskId, subtaskId, direction),
     focusIfRecorded: row(subtaskId, 0),
   }),
-  reorderTasks: (state, { draggedId, neighbourId }) => ({ list: ops.reorderTasks(state.tasks, draggedId, neighbourId) }),
+  reorderTasks: (state, { draggedId, neighbourId }) => ({
+    list: ops.reorderTasks(state.tasks, draggedId, neighbourId),
+  }),
   clearCompletedTasks: (state) => ({ list: ops.clearCompletedTasks(state.tasks) }),
   replaceList: (_state, action) => ({ list: action.list }),
 

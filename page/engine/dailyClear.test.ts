@@ -45,7 +45,9 @@ describe("delay to the next local midnight", () => {
   it("lands exactly on 00:00:00.000 local time across month and year roll-over", () => {
     for (const start of [local(2026, 1, 31, 9), local(2026, 2, 28, 23), local(2026, 12, 31, 0, 0, 0, 1)]) {
       const midnight = new Date(start + msUntilNextMidnight(start));
-      expect([midnight.getHours(), midnight.getMinutes(), midnight.getSeconds(), midnight.getMilliseconds()]).toEqual([0, 0, 0, 0]);
+      expect([midnight.getHours(), midnight.getMinutes(), midnight.getSeconds(), midnight.getMilliseconds()]).toEqual([
+        0, 0, 0, 0,
+      ]);
       expect(midnight.getTime() - start).toBeLessThanOrEqual(25 * HOUR);
     }
   });

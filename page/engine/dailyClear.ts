@@ -93,10 +93,13 @@ export function createDailyClear(deps: DailyClearDeps): DailyClear {
   const armTimers = (): void => {
     if (disposed) return;
     if (midnightTimer !== null) timers.clearTimeout(midnightTimer);
-    midnightTimer = timers.setTimeout(() => {
-      midnightTimer = null;
-      checkForNewDay();
-    }, usableDelay(msUntilNextMidnight(clock.now())));
+    midnightTimer = timers.setTimeout(
+      () => {
+        midnightTimer = null;
+        checkForNewDay();
+      },
+      usableDelay(msUntilNextMidnight(clock.now())),
+    );
     if (periodicTimer !== null) timers.clearTimeout(periodicTimer);
     periodicTimer = timers.setTimeout(() => {
       periodicTimer = null;

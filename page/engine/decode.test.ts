@@ -35,7 +35,9 @@ describe("decoding stored text", () => {
   it("puts members of a complete record in record order without counting it as a repair", () => {
     const result = decodeOk('[{"subtasks":[],"expanded":false,"completed":false,"text":"A","id":"a"}]');
     expect(result.repairs).toEqual([]);
-    expect(encodeTaskList(result.list)).toBe('[{"id":"a","text":"A","completed":false,"expanded":false,"subtasks":[]}]');
+    expect(encodeTaskList(result.list)).toBe(
+      '[{"id":"a","text":"A","completed":false,"expanded":false,"subtasks":[]}]',
+    );
   });
 
   // Each row: stored list, the list it becomes, and whether a repair is reported.

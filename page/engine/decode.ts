@@ -155,7 +155,13 @@ export function decodeTaskList(text: string, clock: Clock): DecodeResult {
     ids ??= {
       source: createItemIdSource(clock),
       all: drafts.map((t) =>
-        makeTask(t.id ?? "", "", false, false, t.subtasks.map((s) => makeSubtask(s.id ?? "", "", false))),
+        makeTask(
+          t.id ?? "",
+          "",
+          false,
+          false,
+          t.subtasks.map((s) => makeSubtask(s.id ?? "", "", false)),
+        ),
       ),
     };
     const fresh = ids.source.newItemId(ids.all);
@@ -166,7 +172,11 @@ export function decodeTaskList(text: string, clock: Clock): DecodeResult {
   const list: Task[] = drafts.map((t, index) => {
     const id = settle(t, () => `task ${index}`);
     const subtasks: Subtask[] = t.subtasks.map((s, subIndex) =>
-      makeSubtask(settle(s, () => `task ${index} subtask ${subIndex}`), s.text, s.completed),
+      makeSubtask(
+        settle(s, () => `task ${index} subtask ${subIndex}`),
+        s.text,
+        s.completed,
+      ),
     );
     return makeTask(id, t.text, t.completed, t.expanded, subtasks);
   });

@@ -65,8 +65,15 @@ describe("subtask drafts", () => {
     const { store, snap } = started();
     store.dispatch({ type: "setSubtaskDraft", taskId: "C", text: "  next  " });
     store.dispatch({ type: "setSubtaskDraft", taskId: "A", text: "other" });
-    expect(store.dispatch({ type: "addSubtask", taskId: "C" })).toEqual({ target: { kind: "subtask-input", taskId: "C" }, delayMs: 0 });
-    expect(snap().tasks.find((t) => t.id === "C")!.subtasks.map((s) => s.text)).toEqual(["text c1", "text c2", "next"]);
+    expect(store.dispatch({ type: "addSubtask", taskId: "C" })).toEqual({
+      target: { kind: "subtask-input", taskId: "C" },
+      delayMs: 0,
+    });
+    expect(
+      snap()
+        .tasks.find((t) => t.id === "C")!
+        .subtasks.map((s) => s.text),
+    ).toEqual(["text c1", "text c2", "next"]);
     expect([snap().editing.subtaskDrafts.get("C"), snap().editing.subtaskDrafts.get("A")]).toEqual(["", "other"]);
   });
 
@@ -114,7 +121,12 @@ describe("editing an item", () => {
     store.dispatch({ type: "beginEdit", itemId: itemId });
     expect(snap().editing.editingId).toBe(itemId);
     store.dispatch({ type: "setEditText", text: typed });
-    const focus = store.dispatch({ type: "commitEdit", itemId: itemId, isSubtask: taskId !== undefined, taskId: taskId });
+    const focus = store.dispatch({
+      type: "commitEdit",
+      itemId: itemId,
+      isSubtask: taskId !== undefined,
+      taskId: taskId,
+    });
     expect(textOf(itemId)).toBe(after);
     expect(snap().canUndo).toBe(recorded);
     expect(focus).toEqual(focused ? { target: { kind: "row", itemId }, delayMs: 0 } : null);
@@ -125,7 +137,10 @@ describe("editing an item", () => {
     const { store, snap, textOf } = started();
     store.dispatch({ type: "beginEdit", itemId: "A" });
     store.dispatch({ type: "setEditText", text: "discarded" });
-    expect(store.dispatch({ type: "cancelEdit", itemId: "A" })).toEqual({ target: { kind: "row", itemId: "A" }, delayMs: 0 });
+    expect(store.dispatch({ type: "cancelEdit", itemId: "A" })).toEqual({
+      target: { kind: "row", itemId: "A" },
+      delayMs: 0,
+    });
     expect(store.dispatch({ type: "commitEdit", itemId: "A", isSubtask: false })).toBeNull(); // the field closing loses focus
     expect([textOf("A"), snap().canUndo, snap().editing.cancelMark]).toEqual(["text A", false, false]);
   });

@@ -75,13 +75,7 @@ export {
   type DailyClear,
   type DailyClearDeps,
 } from "./dailyClear";
-export {
-  NEW_TASK_INPUT_ID,
-  SUBTASK_INPUT_ID_PREFIX,
-  focusTargetElementId,
-  moveFocus,
-  visibleItemIds,
-} from "./focus";
+export { NEW_TASK_INPUT_ID, SUBTASK_INPUT_ID_PREFIX, focusTargetElementId, moveFocus, visibleItemIds } from "./focus";
 export {
   editFieldKey,
   newTaskInputKey,

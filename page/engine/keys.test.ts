@@ -1,13 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { moveFocus, visibleItemIds } from "./focus";
-import {
-  editFieldKey,
-  newTaskInputKey,
-  subtaskInputKey,
-  subtaskRowKey,
-  taskRowKey,
-  windowKey,
-} from "./keys";
+import { editFieldKey, newTaskInputKey, subtaskInputKey, subtaskRowKey, taskRowKey, windowKey } from "./keys";
 import { parseList, showList } from "./listNotation";
 import { encodeTaskList } from "./model";
 import { createTaskStore } from "./store";
@@ -93,7 +86,12 @@ describe("task row keys", () => {
     ["Escape", "", null, false],
   ];
   it.each(rows)("%j with [%s]", (key, m, action, prevented) => {
-    expect(taskRowKey(key, mods(m), ctx)).toEqual({ action, preventDefault: prevented, stopPropagation: false, blurField: false });
+    expect(taskRowKey(key, mods(m), ctx)).toEqual({
+      action,
+      preventDefault: prevented,
+      stopPropagation: false,
+      blurField: false,
+    });
   });
 
   it("ignores every key while its task is being edited", () => {
@@ -124,7 +122,12 @@ describe("subtask row keys", () => {
     ["c", "", null, false],
   ];
   it.each(rows)("%j with [%s]", (key, m, action, prevented) => {
-    expect(subtaskRowKey(key, mods(m), ctx)).toEqual({ action, preventDefault: prevented, stopPropagation: prevented, blurField: false });
+    expect(subtaskRowKey(key, mods(m), ctx)).toEqual({
+      action,
+      preventDefault: prevented,
+      stopPropagation: prevented,
+      blurField: false,
+    });
   });
 
   it("ignores every key while its subtask is being edited", () => {
@@ -138,10 +141,28 @@ describe("text field keys", () => {
   it.each([
     ["new-task input, Escape", newTaskInputKey("Escape", none), { type: "focusLastVisibleRow" }, true, true],
     ["new-task input, Enter (left to the form)", newTaskInputKey("Enter", none), null, false, false],
-    ["subtask input, Escape", subtaskInputKey("Escape", none, { taskId: "T" }), { type: "focusTaskRow", taskId: "T" }, true, true],
+    [
+      "subtask input, Escape",
+      subtaskInputKey("Escape", none, { taskId: "T" }),
+      { type: "focusTaskRow", taskId: "T" },
+      true,
+      true,
+    ],
     ["subtask input, Enter (left to the form)", subtaskInputKey("Enter", none, { taskId: "T" }), null, false, false],
-    ["edit field, Enter", editFieldKey("Enter", none, { itemId: "S", isSubtask: true, taskId: "T" }), { type: "commitEdit", itemId: "S", isSubtask: true, taskId: "T" }, false, false],
-    ["edit field, Escape", editFieldKey("Escape", none, { itemId: "S", isSubtask: true, taskId: "T" }), { type: "cancelEdit", itemId: "S" }, false, false],
+    [
+      "edit field, Enter",
+      editFieldKey("Enter", none, { itemId: "S", isSubtask: true, taskId: "T" }),
+      { type: "commitEdit", itemId: "S", isSubtask: true, taskId: "T" },
+      false,
+      false,
+    ],
+    [
+      "edit field, Escape",
+      editFieldKey("Escape", none, { itemId: "S", isSubtask: true, taskId: "T" }),
+      { type: "cancelEdit", itemId: "S" },
+      false,
+      false,
+    ],
     ["edit field, a letter", editFieldKey("e", none, { itemId: "S", isSubtask: true }), null, false, false],
   ])("%s", (_name, outcome, action, prevented, blur) => {
     expect(outcome.action).toEqual(action);
@@ -175,7 +196,11 @@ describe("actions that depend on the present state", () => {
   function started(list: string) {
     const deps = testDeps({ [TODOS_KEY]: encodeTaskList(parseList(list)) });
     const store = createTaskStore(deps);
-    return { store, shown: () => showList(store.getSnapshot().tasks), writes: () => deps.storage.writesOf(TODOS_KEY).length };
+    return {
+      store,
+      shown: () => showList(store.getSnapshot().tasks),
+      writes: () => deps.storage.writesOf(TODOS_KEY).length,
+    };
   }
 
   it("ArrowRight opens only a closed panel and ArrowLeft closes only an open one", () => {
@@ -205,14 +230,34 @@ describe("actions that depend on the present state", () => {
   });
 
   it.each([
-    ["moveFocus", { type: "moveFocus", itemId: "A", direction: "down" }, { target: { kind: "row", itemId: "a1" }, delayMs: null }],
+    [
+      "moveFocus",
+      { type: "moveFocus", itemId: "A", direction: "down" },
+      { target: { kind: "row", itemId: "a1" }, delayMs: null },
+    ],
     ["moveFocus at the end", { type: "moveFocus", itemId: "B", direction: "down" }, null],
-    ["moveTask that moves", { type: "moveTask", taskId: "B", direction: "up" }, { target: { kind: "row", itemId: "B" }, delayMs: 0 }],
+    [
+      "moveTask that moves",
+      { type: "moveTask", taskId: "B", direction: "up" },
+      { target: { kind: "row", itemId: "B" }, delayMs: 0 },
+    ],
     ["moveTask at the top", { type: "moveTask", taskId: "A", direction: "up" }, null],
-    ["moveSubtask that moves", { type: "moveSubtask", taskId: "A", subtaskId: "a1", direction: "down" }, { target: { kind: "row", itemId: "a1" }, delayMs: 0 }],
+    [
+      "moveSubtask that moves",
+      { type: "moveSubtask", taskId: "A", subtaskId: "a1", direction: "down" },
+      { target: { kind: "row", itemId: "a1" }, delayMs: 0 },
+    ],
     ["moveSubtask at the end", { type: "moveSubtask", taskId: "A", subtaskId: "a2", direction: "down" }, null],
-    ["deleteSubtask", { type: "deleteSubtask", taskId: "A", subtaskId: "a1" }, { target: { kind: "row", itemId: "A" }, delayMs: 0 }],
-    ["Escape in a subtask input", { type: "focusTaskRow", taskId: "A" }, { target: { kind: "row", itemId: "A" }, delayMs: null }],
+    [
+      "deleteSubtask",
+      { type: "deleteSubtask", taskId: "A", subtaskId: "a1" },
+      { target: { kind: "row", itemId: "A" }, delayMs: 0 },
+    ],
+    [
+      "Escape in a subtask input",
+      { type: "focusTaskRow", taskId: "A" },
+      { target: { kind: "row", itemId: "A" }, delayMs: null },
+    ],
     ['"/"', { type: "focusNewTaskInput" }, { target: { kind: "new-task-input" }, delayMs: null }],
     ["toggleTask", { type: "toggleTask", taskId: "A" }, null],
     ["toggleSubtask", { type: "toggleSubtask", taskId: "A", subtaskId: "a1" }, null],

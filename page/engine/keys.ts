@@ -160,7 +160,12 @@ export function editFieldKey(key: string, _mods: KeyModifiers, context: EditFiel
     };
   }
   if (key === "Escape") {
-    return { action: { type: "cancelEdit", itemId: context.itemId }, preventDefault: false, stopPropagation: false, blurField: false };
+    return {
+      action: { type: "cancelEdit", itemId: context.itemId },
+      preventDefault: false,
+      stopPropagation: false,
+      blurField: false,
+    };
   }
   return NOT_HANDLED;
 }

@@ -57,7 +57,13 @@ describe("JSON text", () => {
   });
 
   it("writes members in record order even when a record was built in another order", () => {
-    const scrambled = { subtasks: [{ completed: true, text: "s", id: "b" }], expanded: true, completed: false, text: "t", id: "a" };
+    const scrambled = {
+      subtasks: [{ completed: true, text: "s", id: "b" }],
+      expanded: true,
+      completed: false,
+      text: "t",
+      id: "a",
+    };
     expect(encodeTaskList([scrambled])).toBe(
       '[{"id":"a","text":"t","completed":false,"expanded":true,"subtasks":[{"id":"b","text":"s","completed":true}]}]',
     );
@@ -146,8 +152,8 @@ describe("JSON text", () => {
 
 describe("trimming", () => {
   const trimmed = [
-    0x09, 0x0a, 0x0b, 0x0c, 0x0d, 0x20, 0xa0, 0x1680, 0x2000, 0x2001, 0x2002, 0x2003, 0x2004, 0x2005,
-    0x2006, 0x2007, 0x2008, 0x2009, 0x200a, 0x2028, 0x2029, 0x202f, 0x205f, 0x3000, 0xfeff,
+    0x09, 0x0a, 0x0b, 0x0c, 0x0d, 0x20, 0xa0, 0x1680, 0x2000, 0x2001, 0x2002, 0x2003, 0x2004, 0x2005, 0x2006, 0x2007,
+    0x2008, 0x2009, 0x200a, 0x2028, 0x2029, 0x202f, 0x205f, 0x3000, 0xfeff,
   ];
 
   it("removes exactly the listed code points, checked over the whole BMP", () => {

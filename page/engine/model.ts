@@ -36,8 +36,8 @@ export function seedTaskList(): TaskList {
 // relying on String.prototype.trim, whose set also holds U+180E in some engines
 // and differs from this one.
 const TRIMMED_CODE_POINTS: ReadonlySet<number> = new Set([
-  0x09, 0x0a, 0x0b, 0x0c, 0x0d, 0x20, 0xa0, 0x1680, 0x2000, 0x2001, 0x2002, 0x2003, 0x2004,
-  0x2005, 0x2006, 0x2007, 0x2008, 0x2009, 0x200a, 0x2028, 0x2029, 0x202f, 0x205f, 0x3000, 0xfeff,
+  0x09, 0x0a, 0x0b, 0x0c, 0x0d, 0x20, 0xa0, 0x1680, 0x2000, 0x2001, 0x2002, 0x2003, 0x2004, 0x2005, 0x2006, 0x2007,
+  0x2008, 0x2009, 0x200a, 0x2028, 0x2029, 0x202f, 0x205f, 0x3000, 0xfeff,
 ]);
 
 export function isTrimmedCodePoint(codePoint: number): boolean {
@@ -115,9 +115,7 @@ function compareDigitStrings(a: string, b: string): number {
 }
 
 function maxDigitId(current: string, candidate: string): string {
-  return DIGITS_ONLY.test(candidate) && compareDigitStrings(candidate, current) > 0
-    ? candidate
-    : current;
+  return DIGITS_ONLY.test(candidate) && compareDigitStrings(candidate, current) > 0 ? candidate : current;
 }
 
 // Highest digits-only id inside one task (its own and its subtasks'), cached

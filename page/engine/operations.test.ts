@@ -19,29 +19,74 @@ const cases: Case[] = [
   ["a task toggle leaves its subtasks alone", "A(a1,a2)", (l) => ops.toggleTask(l, "A"), "A✓(a1,a2)"],
   ["re-opening a task whose subtasks are all done leaves it open", "A✓(a1✓)", (l) => ops.toggleTask(l, "A"), "A(a1✓)"],
   // subtask toggle, derived completion and partition
-  ["completing the last open subtask completes the task", "A(a1✓,a2) B", (l) => ops.toggleSubtask(l, "A", "a2"), "B A✓(a1✓,a2✓)"],
+  [
+    "completing the last open subtask completes the task",
+    "A(a1✓,a2) B",
+    (l) => ops.toggleSubtask(l, "A", "a2"),
+    "B A✓(a1✓,a2✓)",
+  ],
   ["re-opening a subtask re-opens the task", "B A✓(a1✓,a2✓)", (l) => ops.toggleSubtask(l, "A", "a1"), "B A(a1,a2✓)"],
-  ["a subtask toggle that leaves the task open still partitions", "A B✓ C(c1,c2)", (l) => ops.toggleSubtask(l, "C", "c1"), "A C(c1✓,c2) B✓"],
-  ["an open task holding only done subtasks completes on the next subtask toggle", "A(a1✓,a2✓)", (l) => ops.toggleSubtask(ops.toggleSubtask(l, "A", "a1"), "A", "a1"), "A✓(a1✓,a2✓)"],
-  ["a completed task with an open subtask re-opens when another is toggled on", "A✓(a1,a2)", (l) => ops.toggleSubtask(l, "A", "a1"), "A(a1✓,a2)"],
+  [
+    "a subtask toggle that leaves the task open still partitions",
+    "A B✓ C(c1,c2)",
+    (l) => ops.toggleSubtask(l, "C", "c1"),
+    "A C(c1✓,c2) B✓",
+  ],
+  [
+    "an open task holding only done subtasks completes on the next subtask toggle",
+    "A(a1✓,a2✓)",
+    (l) => ops.toggleSubtask(ops.toggleSubtask(l, "A", "a1"), "A", "a1"),
+    "A✓(a1✓,a2✓)",
+  ],
+  [
+    "a completed task with an open subtask re-opens when another is toggled on",
+    "A✓(a1,a2)",
+    (l) => ops.toggleSubtask(l, "A", "a1"),
+    "A(a1✓,a2)",
+  ],
   ["an unknown subtask changes nothing", "A(a1)", (l) => ops.toggleSubtask(l, "A", "zz"), "A(a1)"],
   // panels
   ["toggleExpanded opens a panel without sorting", "A✓ B", (l) => ops.toggleExpanded(l, "A"), "A✓+ B"],
   ["collapseAll closes every panel", "A+(a1) B C+", (l) => ops.collapseAll(l), "A(a1) B C"],
   // edits
   ["setTaskText changes the text only", "A✓+(a1)", (l) => ops.setTaskText(l, "A", "new"), "A✓+(a1)"],
-  ["setSubtaskText on an unknown subtask changes nothing", "A(a1)", (l) => ops.setSubtaskText(l, "A", "zz", "x"), "A(a1)"],
+  [
+    "setSubtaskText on an unknown subtask changes nothing",
+    "A(a1)",
+    (l) => ops.setSubtaskText(l, "A", "zz", "x"),
+    "A(a1)",
+  ],
   // deletes
   ["deleteTask keeps the order of the rest", "A B✓ C", (l) => ops.deleteTask(l, "B"), "A C"],
-  ["deleting the only open subtask leaves the task open", "A(a1✓,a2)", (l) => ops.deleteSubtask(l, "A", "a2"), "A(a1✓)"],
+  [
+    "deleting the only open subtask leaves the task open",
+    "A(a1✓,a2)",
+    (l) => ops.deleteSubtask(l, "A", "a2"),
+    "A(a1✓)",
+  ],
   // moves: no partition, nothing at the ends
   ["moveTask up passes one task and may lift a completed task", "A B✓", (l) => ops.moveTask(l, "B", "up"), "B✓ A"],
-  ["moveTask down passes one task whatever its panel", "A+(a1,a2) B", (l) => ops.moveTask(l, "A", "down"), "B A+(a1,a2)"],
+  [
+    "moveTask down passes one task whatever its panel",
+    "A+(a1,a2) B",
+    (l) => ops.moveTask(l, "A", "down"),
+    "B A+(a1,a2)",
+  ],
   ["moveSubtask swaps within its task", "A(a1,a2,a3)", (l) => ops.moveSubtask(l, "A", "a3", "up"), "A(a1,a3,a2)"],
   // drag swap
-  ["reorderTasks exchanges the dragged task and the one it passes", "A B✓ C", (l) => ops.reorderTasks(l, "A", "B"), "B✓ A C"],
+  [
+    "reorderTasks exchanges the dragged task and the one it passes",
+    "A B✓ C",
+    (l) => ops.reorderTasks(l, "A", "B"),
+    "B✓ A C",
+  ],
   // daily clear
-  ["clearCompletedTasks keeps open tasks with their done subtasks", "A✓(a1) B(b1✓) C✓ D", (l) => ops.clearCompletedTasks(l), "B(b1✓) D"],
+  [
+    "clearCompletedTasks keeps open tasks with their done subtasks",
+    "A✓(a1) B(b1✓) C✓ D",
+    (l) => ops.clearCompletedTasks(l),
+    "B(b1✓) D",
+  ],
 ];
 
 describe("list builders", () => {

@@ -59,9 +59,7 @@ export function addTask(list: TaskList, id: string, text: string): TaskList {
 
 /** Appends an open subtask to the task; the task's own flag stays as it is. */
 export function addSubtask(list: TaskList, taskId: string, id: string, text: string): TaskList {
-  return updateTask(list, taskId, (task) =>
-    withTask(task, { subtasks: [...task.subtasks, makeSubtask(id, text)] }),
-  );
+  return updateTask(list, taskId, (task) => withTask(task, { subtasks: [...task.subtasks, makeSubtask(id, text)] }));
 }
 
 /** Inverts the task's completion, then partitions the whole list. */
@@ -165,10 +163,7 @@ export function clearCompletedTasks(list: TaskList): TaskList {
 }
 
 /** Finds an item by id among tasks and subtasks. */
-export function findItem(
-  list: TaskList,
-  itemId: string,
-): { task: Task; subtask: Subtask | null } | null {
+export function findItem(list: TaskList, itemId: string): { task: Task; subtask: Subtask | null } | null {
   for (const task of list) {
     if (task.id === itemId) return { task, subtask: null };
     for (const subtask of task.subtasks) if (subtask.id === itemId) return { task, subtask };

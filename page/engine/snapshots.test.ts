@@ -15,7 +15,11 @@ describe("summariseSnapshot", () => {
         '{"id":"b","text":"y","completed":false,"expanded":false,"subtasks":[]}]',
       { readable: true, tasks: 2, openTasks: 1 },
     ],
-    ["malformed entries, repaired (a task without text is left out)", '[{"text":"kept"},{"id":"2"},7]', { readable: true, tasks: 1, openTasks: 1 }],
+    [
+      "malformed entries, repaired (a task without text is left out)",
+      '[{"text":"kept"},{"id":"2"},7]',
+      { readable: true, tasks: 1, openTasks: 1 },
+    ],
     ["text that is not JSON", "{not json", { readable: false }],
     ["JSON that is not a list", '{"id":"1"}', { readable: false }],
     ["an empty file", "", { readable: false }],

@@ -82,7 +82,11 @@ describe("start-up", () => {
     const time = Date.UTC(2026, 5, 15, 16, 0, 0);
     const key = `${UNREADABLE_PREFIX}${time}`;
     const { values } = start({ [TODOS_KEY]: "second", [key]: "first", [`${key}-2`]: "also earlier" }, time);
-    expect([values.get(key), values.get(`${key}-2`), values.get(`${key}-3`)]).toEqual(["first", "also earlier", "second"]);
+    expect([values.get(key), values.get(`${key}-2`), values.get(`${key}-3`)]).toEqual([
+      "first",
+      "also earlier",
+      "second",
+    ]);
   });
 
   it("repairs a list of incomplete records and keeps the original text aside", () => {

@@ -67,7 +67,10 @@ function PageView() {
       </AnimatePresence>
       <AnimatePresence>
         {snapshot.shortcutsDialogOpen && (
-          <ShortcutsDialog key="dialog" onClose={() => controller.dispatch({ type: "setShortcutsDialogOpen", open: false })} />
+          <ShortcutsDialog
+            key="dialog"
+            onClose={() => controller.dispatch({ type: "setShortcutsDialogOpen", open: false })}
+          />
         )}
       </AnimatePresence>
       <RestoreDialogHost />

@@ -103,7 +103,10 @@ function RestoreDialog({ offer, onClose }: { readonly offer: readonly SnapshotOf
         }
       >
         <div className="flex items-center justify-between border-b border-black/5 p-5 dark:border-white/5">
-          <h2 id="restore-title" className="text-sm font-medium tracking-[0.1em] text-black/90 uppercase dark:text-white/90">
+          <h2
+            id="restore-title"
+            className="text-sm font-medium tracking-[0.1em] text-black/90 uppercase dark:text-white/90"
+          >
             Restore from Backup
           </h2>
           <button type="button" aria-label="Close restore dialog" onClick={leave} className={toolbarButtonClass}>
@@ -112,7 +115,9 @@ function RestoreDialog({ offer, onClose }: { readonly offer: readonly SnapshotOf
         </div>
         <div className="overflow-y-auto p-5">
           {summaries.length === 0 ? (
-            <p className="text-sm text-black/60 dark:text-white/60">No backups yet. One is kept for each day the list is open.</p>
+            <p className="text-sm text-black/60 dark:text-white/60">
+              No backups yet. One is kept for each day the list is open.
+            </p>
           ) : (
             <ul aria-label="Backups" className="flex flex-col gap-1 text-sm">
               {summaries.map((summary) => (

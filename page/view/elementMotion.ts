@@ -17,9 +17,7 @@ export const cardMotion = {
 
 export const textBlockMotion = {
   resting: (completed: boolean) =>
-    completed
-      ? { opacity: 0.5, x: 4, filter: "grayscale(0.5)" }
-      : { opacity: 1, x: 0, filter: "grayscale(0)" },
+    completed ? { opacity: 0.5, x: 4, filter: "grayscale(0.5)" } : { opacity: 1, x: 0, filter: "grayscale(0)" },
   transition: settle(0.4),
 } as const;
 

@@ -48,10 +48,7 @@ export const RestoreOffersContext = createContext<RestoreOffers | null>(null);
 
 export function useRestoreOffer(): { offers: RestoreOffers | null; offer: readonly SnapshotOffer[] | null } {
   const offers = useContext(RestoreOffersContext);
-  const offer = useSyncExternalStore(
-    offers?.subscribe ?? noSubscription,
-    () => offers?.getOffer() ?? null,
-  );
+  const offer = useSyncExternalStore(offers?.subscribe ?? noSubscription, () => offers?.getOffer() ?? null);
   return { offers, offer };
 }
 

@@ -30,7 +30,11 @@ export function applyTheme(themeId: string, store: (themeId: string) => void, bo
 }
 
 /** Sets or clears the body's `dark` class and hands the mode on to be stored. */
-export function applyMode(darkMode: boolean, store: (darkMode: boolean) => void, body: HTMLElement = document.body): void {
+export function applyMode(
+  darkMode: boolean,
+  store: (darkMode: boolean) => void,
+  body: HTMLElement = document.body,
+): void {
   body.classList.toggle("dark", darkMode);
   store(darkMode);
 }

@@ -161,9 +161,7 @@ PageAccessRules::PageAccessRules() : mutex_(std::make_unique<std::mutex>()) {
 }
 
 PageAccessRules::PageAccessRules(PageAccessRules&& other) noexcept
-    : allowed_(std::move(other.allowed_)),
-      denied_(std::move(other.denied_)),
-      mutex_(std::make_unique<std::mutex>()) {}
+    : allowed_(std::move(other.allowed_)), denied_(std::move(other.denied_)), mutex_(std::make_unique<std::mutex>()) {}
 
 PageAccessRules& PageAccessRules::operator=(PageAccessRules&& other) noexcept {
   if (this != &other) {
@@ -224,9 +222,12 @@ AccessDecision PageAccessRules::decide(std::string_view command, std::string_vie
 
 std::string PageAccessRules::refusal_message(AccessDecision decision, std::string_view command) {
   switch (decision) {
-    case AccessDecision::NotFound: return command_not_found_message(command);
-    case AccessDecision::NotAllowed: return command_not_allowed_message(command);
-    case AccessDecision::Allowed: break;
+    case AccessDecision::NotFound:
+      return command_not_found_message(command);
+    case AccessDecision::NotAllowed:
+      return command_not_allowed_message(command);
+    case AccessDecision::Allowed:
+      break;
   }
   return {};
 }

@@ -32,8 +32,8 @@ struct CommandGroupManifest {
 
 // The core manifest: a single set "default" whose members are the group sets.
 struct CoreManifest {
-  std::string_view set_name;                      // "default"
-  std::span<const std::string_view> members;      // "core:path:default", ...
+  std::string_view set_name;                  // "default"
+  std::span<const std::string_view> members;  // "core:path:default", ...
 };
 
 // The capability the grant table is resolved from.
@@ -45,7 +45,7 @@ struct Capability {
 };
 
 struct Permission {
-  std::string identifier;                         // "core:window:allow-start-dragging"
+  std::string identifier;  // "core:window:allow-start-dragging"
   std::vector<std::string> commands_allow;
   std::vector<std::string> commands_deny;
 };
@@ -99,22 +99,20 @@ class PageAccessRules {
   PageAccessRules& operator=(const PageAccessRules&) = delete;
 
   // Under the lock: the matching grants, or nullopt if refused.
-  std::optional<std::vector<Grant>> check_page_request(std::string_view command,
-                                                       std::string_view window_label,
-                                                       std::string_view webview_label,
-                                                       OriginKind origin) const;
+  std::optional<std::vector<Grant>> check_page_request(std::string_view command, std::string_view window_label,
+                                                       std::string_view webview_label, OriginKind origin) const;
 
   // True when a command group of the catalogue defines the command.
   bool is_known_command(std::string_view command) const;
 
   // Allowed / NotFound (unknown to the catalogue) / NotAllowed (known, refused).
-  AccessDecision decide(std::string_view command, std::string_view window_label,
-                        std::string_view webview_label, OriginKind origin) const;
+  AccessDecision decide(std::string_view command, std::string_view window_label, std::string_view webview_label,
+                        OriginKind origin) const;
   // The error text for a refused decision ("" for Allowed).
   static std::string refusal_message(AccessDecision decision, std::string_view command);
 
   const GrantMap& allowed_commands() const { return allowed_; }
-  const GrantMap& denied_commands() const { return denied_; }   // empty
+  const GrantMap& denied_commands() const { return denied_; }  // empty
   std::span<const CommandGroupManifest> manifests() const { return command_group_manifests(); }
   const CoreManifest& core() const { return core_manifest(); }
 

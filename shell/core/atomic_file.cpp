@@ -4,12 +4,10 @@
 
 namespace tidra {
 
-std::string FileWriteError::message() const {
-  return "could not " + step + " " + path + ": " + std::strerror(code);
-}
+std::string FileWriteError::message() const { return "could not " + step + " " + path + ": " + std::strerror(code); }
 
 std::expected<void, FileWriteError> write_file_atomically(const std::string& folder, std::string_view file_name,
-                                                         std::string_view contents, FileOps& ops) {
+                                                          std::string_view contents, FileOps& ops) {
   const std::string target = folder + "/" + std::string(file_name);
   // A hidden name that no reader of the folder takes for a finished file.
   std::string temp = folder + "/." + std::string(file_name) + ".XXXXXX";

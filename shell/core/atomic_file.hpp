@@ -14,7 +14,7 @@ namespace tidra {
 struct FileWriteError {
   std::string step;  // "create a temporary file in", "write", ... (fixed texts)
   std::string path;
-  int code = 0;      // errno
+  int code = 0;  // errno
   // "could not write /path/.name.Ab12Cd: No space left on device"
   std::string message() const;
 };
@@ -23,6 +23,6 @@ struct FileWriteError {
 // file is removed and the target is left as it was (unless only the final
 // flush of the folder failed, after the rename).
 std::expected<void, FileWriteError> write_file_atomically(const std::string& folder, std::string_view file_name,
-                                                         std::string_view contents, FileOps& ops);
+                                                          std::string_view contents, FileOps& ops);
 
 }  // namespace tidra

@@ -20,9 +20,12 @@ bool nesting_exceeds(std::string_view text, std::size_t limit) {
   bool escaped = false;
   for (const char c : text) {
     if (in_string) {
-      if (escaped) escaped = false;
-      else if (c == '\\') escaped = true;
-      else if (c == '"') in_string = false;
+      if (escaped)
+        escaped = false;
+      else if (c == '\\')
+        escaped = true;
+      else if (c == '"')
+        in_string = false;
     } else if (c == '"') {
       in_string = true;
     } else if (c == '[' || c == '{') {
@@ -56,9 +59,7 @@ std::expected<CommandRequest, MalformedRequest> parse_command_request(std::strin
   if (const auto it = request.find("invokeKey"); it != request.end() && it->is_string()) {
     key = it->get<std::string>();
   }
-  const auto malformed = [&key](const char* reason) {
-    return std::unexpected(MalformedRequest{reason, key});
-  };
+  const auto malformed = [&key](const char* reason) { return std::unexpected(MalformedRequest{reason, key}); };
   if (!key) return malformed("the request has no invoke key");
 
   CommandRequest parsed;
@@ -113,7 +114,7 @@ ChannelVerdict check_command_message(std::string_view message, const ChannelChec
   auto parsed = parse_command_request(message);
 
   // Without the launch's key a message gets no answer at all, malformed or not.
-  const std::string_view presented = parsed ? std::string_view(parsed->invoke_key)
+  const std::string_view presented = parsed                      ? std::string_view(parsed->invoke_key)
                                      : parsed.error().invoke_key ? std::string_view(*parsed.error().invoke_key)
                                                                  : std::string_view();
   if (!parsed && !parsed.error().invoke_key) {
@@ -128,8 +129,7 @@ ChannelVerdict check_command_message(std::string_view message, const ChannelChec
     return AnswerMessage{error_reply("Command " + parsed->command + " refused while the page is loading")};
   }
   const OriginKind origin = origin_of_page_url(*check.page_url, check.page_origin);
-  const AccessDecision decision =
-      check.rules.decide(parsed->command, check.window_label, check.webview_label, origin);
+  const AccessDecision decision = check.rules.decide(parsed->command, check.window_label, check.webview_label, origin);
   if (decision != AccessDecision::Allowed) {
     return AnswerMessage{error_reply(PageAccessRules::refusal_message(decision, parsed->command))};
   }

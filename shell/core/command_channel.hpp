@@ -23,14 +23,14 @@ struct CommandRequest {
   std::string command;
   std::uint32_t callback_id = 0;
   std::uint32_t error_id = 0;
-  std::string arguments_json = "{}";           // the payload, as JSON text
-  std::optional<std::string> options_json;     // absent when none
+  std::string arguments_json = "{}";        // the payload, as JSON text
+  std::optional<std::string> options_json;  // absent when none
   std::string invoke_key;
 };
 
 struct MalformedRequest {
-  std::string reason;                          // fixed texts of ours, never input
-  std::optional<std::string> invoke_key;       // when the key field itself was readable
+  std::string reason;                     // fixed texts of ours, never input
+  std::optional<std::string> invoke_key;  // when the key field itself was readable
 };
 
 std::expected<CommandRequest, MalformedRequest> parse_command_request(std::string_view message);
@@ -48,11 +48,17 @@ std::string error_reply(std::string_view message);
 
 // Dropped without an answer; `diagnostic` is the one line for standard error
 // (it never contains either key).
-struct DropMessage { std::string diagnostic; };
+struct DropMessage {
+  std::string diagnostic;
+};
 // Answered at once with this reply text.
-struct AnswerMessage { std::string reply; };
+struct AnswerMessage {
+  std::string reply;
+};
 // Checked and granted: run the command, then answer.
-struct RunCommand { CommandRequest request; };
+struct RunCommand {
+  CommandRequest request;
+};
 
 using ChannelVerdict = std::variant<DropMessage, AnswerMessage, RunCommand>;
 

@@ -84,11 +84,9 @@ std::string csp_to_string(const CspDirectives& directives) {
 }
 
 std::string apply_csp_policy(const CspPolicy& policy, const SecuritySettings& security,
-                             const std::vector<CspHashSource>& hashes, std::string& html,
-                             const NonceSource& nonce) {
-  CspDirectives directives = std::holds_alternative<std::string>(policy)
-                                 ? parse_csp(std::get<std::string>(policy))
-                                 : std::get<CspDirectives>(policy);
+                             const std::vector<CspHashSource>& hashes, std::string& html, const NonceSource& nonce) {
+  CspDirectives directives = std::holds_alternative<std::string>(policy) ? parse_csp(std::get<std::string>(policy))
+                                                                         : std::get<CspDirectives>(policy);
   std::vector<std::string> script_hashes, style_hashes;
   for (const auto& h : hashes)
     (h.kind == CspHashSource::Kind::Script ? script_hashes : style_hashes).push_back(h.source);

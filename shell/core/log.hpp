@@ -21,10 +21,14 @@ class LogSink {
 
 class Logger {
  public:
-  Logger() = default;                                   // discards
-  explicit Logger(LogSink* sink) : sink_(sink) {}       // sink not owned; may be null
-  void debug(std::string_view message) const { if (sink_) sink_->write(LogLevel::Debug, message); }
-  void error(std::string_view message) const { if (sink_) sink_->write(LogLevel::Error, message); }
+  Logger() = default;                              // discards
+  explicit Logger(LogSink* sink) : sink_(sink) {}  // sink not owned; may be null
+  void debug(std::string_view message) const {
+    if (sink_) sink_->write(LogLevel::Debug, message);
+  }
+  void error(std::string_view message) const {
+    if (sink_) sink_->write(LogLevel::Error, message);
+  }
   bool has_sink() const { return sink_ != nullptr; }
 
  private:
@@ -34,9 +38,7 @@ class Logger {
 // A sink that keeps every message in memory (for tests).
 class CapturingLogSink : public LogSink {
  public:
-  void write(LogLevel level, std::string_view message) override {
-    entries.emplace_back(level, std::string(message));
-  }
+  void write(LogLevel level, std::string_view message) override { entries.emplace_back(level, std::string(message)); }
   std::vector<std::pair<LogLevel, std::string>> entries;
 };
 

@@ -44,8 +44,8 @@ KeyEquivalent shown_key_equivalent(const ShortcutDefinition& definition) {
   if (definition.alt) key.modifiers |= kOption;
   if (definition.command) key.modifiers |= kCommand;
   // Meta has no place in the mask and is dropped.
-  key.key = (definition.key >= 'A' && definition.key <= 'Z') ? static_cast<char>(definition.key - 'A' + 'a')
-                                                              : definition.key;
+  key.key =
+      (definition.key >= 'A' && definition.key <= 'Z') ? static_cast<char>(definition.key - 'A' + 'a') : definition.key;
   return key;
 }
 
@@ -68,14 +68,13 @@ std::vector<Menu> build_app_menu(std::string_view product_name, std::string_view
   services.kind = MenuItem::Kind::Submenu;
 
   std::vector<Menu> menus;
-  menus.push_back({std::string(product_name),
-                   std::nullopt,
-                   {named_item("About ", app_name, MenuAction::About), MenuItem::separator(),
-                    std::move(services), MenuItem::separator(),
-                    named_item("Hide ", app_name, MenuAction::Hide, command('h')),
-                    item("Hide Others", MenuAction::HideOthers, ShortcutDefinition{.alt = true, .command = true, .key = 'h'}),
-                    MenuItem::separator(),
-                    named_item("Quit ", app_name, MenuAction::Quit, command('q'))}});
+  menus.push_back(
+      {std::string(product_name),
+       std::nullopt,
+       {named_item("About ", app_name, MenuAction::About), MenuItem::separator(), std::move(services),
+        MenuItem::separator(), named_item("Hide ", app_name, MenuAction::Hide, command('h')),
+        item("Hide Others", MenuAction::HideOthers, ShortcutDefinition{.alt = true, .command = true, .key = 'h'}),
+        MenuItem::separator(), named_item("Quit ", app_name, MenuAction::Quit, command('q'))}});
   menus.push_back({"File",
                    std::nullopt,
                    {item("Restore from Backup…", MenuAction::RestoreFromBackup), MenuItem::separator(),
@@ -112,22 +111,38 @@ std::string linux_accelerator(const KeyEquivalent& key) {
 
 std::string_view linux_action_name(MenuAction action) {
   switch (action) {
-    case MenuAction::About: return "about";
-    case MenuAction::Services: return "services";
-    case MenuAction::Hide: return "hide";
-    case MenuAction::HideOthers: return "hide-others";
-    case MenuAction::Quit: return "quit";
-    case MenuAction::RestoreFromBackup: return "restore-backup";
-    case MenuAction::CloseWindow: return "close-window";
-    case MenuAction::Undo: return "undo";
-    case MenuAction::Redo: return "redo";
-    case MenuAction::Cut: return "cut";
-    case MenuAction::Copy: return "copy";
-    case MenuAction::Paste: return "paste";
-    case MenuAction::SelectAll: return "select-all";
-    case MenuAction::ToggleFullScreen: return "toggle-fullscreen";
-    case MenuAction::Minimize: return "minimize";
-    case MenuAction::Zoom: return "zoom";
+    case MenuAction::About:
+      return "about";
+    case MenuAction::Services:
+      return "services";
+    case MenuAction::Hide:
+      return "hide";
+    case MenuAction::HideOthers:
+      return "hide-others";
+    case MenuAction::Quit:
+      return "quit";
+    case MenuAction::RestoreFromBackup:
+      return "restore-backup";
+    case MenuAction::CloseWindow:
+      return "close-window";
+    case MenuAction::Undo:
+      return "undo";
+    case MenuAction::Redo:
+      return "redo";
+    case MenuAction::Cut:
+      return "cut";
+    case MenuAction::Copy:
+      return "copy";
+    case MenuAction::Paste:
+      return "paste";
+    case MenuAction::SelectAll:
+      return "select-all";
+    case MenuAction::ToggleFullScreen:
+      return "toggle-fullscreen";
+    case MenuAction::Minimize:
+      return "minimize";
+    case MenuAction::Zoom:
+      return "zoom";
   }
   return {};
 }

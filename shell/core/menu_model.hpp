@@ -62,10 +62,10 @@ KeyEquivalent shown_key_equivalent(const ShortcutDefinition& definition);
 struct MenuItem {
   enum class Kind : std::uint8_t { Action, Separator, Submenu };
   Kind kind = Kind::Action;
-  std::string text;                         // markers stripped, ready to show
-  std::optional<MenuAction> action;         // absent for separators
+  std::string text;                  // markers stripped, ready to show
+  std::optional<MenuAction> action;  // absent for separators
   std::optional<KeyEquivalent> key;
-  std::vector<MenuItem> submenu;            // Services: present but empty
+  std::vector<MenuItem> submenu;  // Services: present but empty
 
   static MenuItem separator() { return MenuItem{Kind::Separator, {}, {}, {}, {}}; }
 };

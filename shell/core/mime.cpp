@@ -19,14 +19,12 @@ bool starts_with_bytes(std::span<const std::uint8_t> bytes, std::string_view pre
 
 std::uint8_t ascii_upper(std::uint8_t b) { return b >= 'a' && b <= 'z' ? b - 'a' + 'A' : b; }
 
-bool is_html_whitespace(std::uint8_t b) {
-  return b == '\t' || b == '\n' || b == '\f' || b == '\r' || b == ' ';
-}
+bool is_html_whitespace(std::uint8_t b) { return b == '\t' || b == '\n' || b == '\f' || b == '\r' || b == ' '; }
 
 // Tag openings that mark a document as HTML when followed by ' ' or '>'.
 constexpr std::array<std::string_view, 17> kHtmlSignatures = {
-    "<!DOCTYPE HTML", "<HTML", "<HEAD", "<SCRIPT", "<IFRAME", "<H1", "<DIV", "<FONT", "<TABLE",
-    "<A", "<STYLE", "<TITLE", "<B", "<BODY", "<BR", "<P", "<!--",
+    "<!DOCTYPE HTML", "<HTML",  "<HEAD", "<SCRIPT", "<IFRAME", "<H1", "<DIV", "<FONT", "<TABLE", "<A",
+    "<STYLE",         "<TITLE", "<B",    "<BODY",   "<BR",     "<P",  "<!--",
 };
 
 bool looks_like_html(std::span<const std::uint8_t> bytes) {

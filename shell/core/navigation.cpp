@@ -10,13 +10,10 @@ namespace {
 
 char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
-bool is_scheme_char(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
-}
+bool is_scheme_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.'; }
 
 bool is_host_char(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.' || c == '[' || c == ']' ||
-         c == ':';
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.' || c == '[' || c == ']' || c == ':';
 }
 
 }  // namespace
@@ -52,8 +49,7 @@ bool is_app_document(std::string_view address, std::string_view app_origin) {
   // The document's path must be there: WebKit's script allow list cannot
   // match an address that ends at the host, so such a document would run
   // without the start-up scripts.
-  return origin && *origin == app_origin && address.size() > app_origin.size() &&
-         address[app_origin.size()] == '/';
+  return origin && *origin == app_origin && address.size() > app_origin.size() && address[app_origin.size()] == '/';
 }
 
 NavigationVerdict decide_navigation(NavigationKind kind, std::string_view target, std::string_view app_origin) {

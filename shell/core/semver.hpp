@@ -19,8 +19,8 @@ struct SemVer {
   std::uint64_t major = 0;
   std::uint64_t minor = 0;
   std::uint64_t patch = 0;
-  std::vector<PreIdentifier> pre;   // empty: no pre-release part
-  std::vector<std::string> build;   // empty: no build part (ignored in precedence)
+  std::vector<PreIdentifier> pre;  // empty: no pre-release part
+  std::vector<std::string> build;  // empty: no build part (ignored in precedence)
 
   std::string to_string() const;
 

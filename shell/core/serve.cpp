@@ -28,8 +28,7 @@ std::optional<std::string_view> AppResponse::header(std::string_view name) const
   return std::nullopt;
 }
 
-AssetService::AssetService(const AssetTable& table, const SecuritySettings& security, Logger log,
-                           NonceSource nonce)
+AssetService::AssetService(const AssetTable& table, const SecuritySettings& security, Logger log, NonceSource nonce)
     : table_(table), security_(security), log_(log), nonce_(nonce ? std::move(nonce) : os_nonce_source()) {}
 
 ResolveResult AssetService::resolve_asset(std::string_view raw_path) const {

@@ -26,13 +26,13 @@ inline constexpr std::string_view kScriptNoncePlaceholder = "__TIDRA_SCRIPT_NONC
 inline constexpr std::string_view kStyleNoncePlaceholder = "__TIDRA_STYLE_NONCE__";
 
 struct ResolvedAsset {
-  std::vector<std::uint8_t> bytes;          // unpacked, or the rewritten HTML text
+  std::vector<std::uint8_t> bytes;  // unpacked, or the rewritten HTML text
   std::string mime_type;
-  std::optional<std::string> csp;           // only for HTML when a policy is configured
+  std::optional<std::string> csp;  // only for HTML when a policy is configured
 };
 
 struct AssetNotFound {
-  std::string path;                         // the normalized path that was looked up
+  std::string path;  // the normalized path that was looked up
   std::string message() const { return "asset not found: " + path; }
 };
 
@@ -67,8 +67,7 @@ std::string guess_mime_type(std::span<const std::uint8_t> bytes, std::string_vie
 // The policy steps for one HTML page. `html` is rewritten in place
 // (placeholders -> fresh nonces); returns the policy header text.
 std::string apply_csp_policy(const CspPolicy& policy, const SecuritySettings& security,
-                             const std::vector<CspHashSource>& hashes, std::string& html,
-                             const NonceSource& nonce);
+                             const std::vector<CspHashSource>& hashes, std::string& html, const NonceSource& nonce);
 // Parse a policy text into directives ("a b c; d e" -> {{"a",{"b","c"}},{"d",{"e"}}}).
 CspDirectives parse_csp(std::string_view text);
 std::string csp_to_string(const CspDirectives& directives);
@@ -80,8 +79,7 @@ std::string csp_to_string(const CspDirectives& directives);
 // when a policy is configured and the OS random source fails.
 class AssetService {
  public:
-  AssetService(const AssetTable& table, const SecuritySettings& security, Logger log = {},
-               NonceSource nonce = {});
+  AssetService(const AssetTable& table, const SecuritySettings& security, Logger log = {}, NonceSource nonce = {});
 
   ResolveResult resolve_asset(std::string_view path) const;
   // `uri` is the FULL request URI text ("tidra://localhost/assets/x.js?q#f").
@@ -95,9 +93,9 @@ class AssetService {
 };
 
 // Convenience wrappers (default: discarding log, OS nonces).
-ResolveResult resolve_asset(const AssetTable& table, const SecuritySettings& security,
-                            std::string_view path, Logger log = {});
-AppResponse serve_app_request(const AssetTable& table, const SecuritySettings& security,
-                              std::string_view uri, Logger log = {});
+ResolveResult resolve_asset(const AssetTable& table, const SecuritySettings& security, std::string_view path,
+                            Logger log = {});
+AppResponse serve_app_request(const AssetTable& table, const SecuritySettings& security, std::string_view uri,
+                              Logger log = {});
 
 }  // namespace tidra

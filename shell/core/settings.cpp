@@ -68,13 +68,11 @@ AppSettings shipped_app_settings() {
   s.identifier = std::string(kIdentifier);
   s.app.windows.push_back(main_window_settings());
 
-  if (!is_absolute_url(kDevPageUrl))
-    throw FatalError("invalid development page address: " + std::string(kDevPageUrl));
+  if (!is_absolute_url(kDevPageUrl)) throw FatalError("invalid development page address: " + std::string(kDevPageUrl));
   s.build.dev_url = std::string(kDevPageUrl);
   s.build.frontend_dist = PageDirectory{"../dist"};
 
-  s.bundle.icon = {"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png", "icons/icon.icns",
-                   "icons/icon.ico"};
+  s.bundle.icon = {"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png", "icons/icon.icns", "icons/icon.ico"};
   return s;
 }
 

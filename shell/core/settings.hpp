@@ -25,12 +25,21 @@ namespace tidra {
 // ---------------------------------------------------------------- window --
 
 // The page a window shows: an application path, an external URL or a custom-scheme URL.
-struct AppPathPage { std::string path; };            // e.g. "index.html" (embedded assets)
-struct ExternalUrlPage { std::string url; };         // e.g. the development page
-struct CustomProtocolPage { std::string url; };
+struct AppPathPage {
+  std::string path;
+};  // e.g. "index.html" (embedded assets)
+struct ExternalUrlPage {
+  std::string url;
+};  // e.g. the development page
+struct CustomProtocolPage {
+  std::string url;
+};
 using WindowPage = std::variant<AppPathPage, ExternalUrlPage, CustomProtocolPage>;
 
-struct PreventOverflowMargin { std::uint32_t width = 0; std::uint32_t height = 0; };
+struct PreventOverflowMargin {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+};
 // Keeping the window inside the screen: on/off, or a margin.
 using PreventOverflow = std::variant<bool, PreventOverflowMargin>;
 
@@ -39,8 +48,13 @@ enum class TitleBarStyle { Visible, Transparent, Overlay };
 enum class BackgroundThrottling { Disabled, Suspend, Throttle };
 enum class ScrollBarStyle { Default, FluentOverlay };
 
-struct LogicalPosition { double x = 0; double y = 0; };
-struct RgbaColor { std::uint8_t r = 0, g = 0, b = 0, a = 255; };
+struct LogicalPosition {
+  double x = 0;
+  double y = 0;
+};
+struct RgbaColor {
+  std::uint8_t r = 0, g = 0, b = 0, a = 255;
+};
 
 // Vibrancy / blur material behind the window (absent here).
 struct WindowEffects {
@@ -72,7 +86,7 @@ struct WindowSettings {
   bool closable = true;
   std::string title = "Tidra App";  // the shell's placeholder
   bool fullscreen = false;
-  bool focus = true;  // initial focus
+  bool focus = true;      // initial focus
   bool focusable = true;  // can take focus
   bool transparent = false;
   bool maximized = false;
@@ -93,7 +107,7 @@ struct WindowSettings {
   std::optional<std::string> additional_browser_args;
   bool shadow = true;
   std::optional<WindowEffects> window_effects;
-  bool incognito = false;  // private browsing
+  bool incognito = false;             // private browsing
   std::optional<std::string> parent;  // parent window label
   std::optional<std::string> proxy_url;
   bool zoom_hotkeys_enabled = false;
@@ -134,17 +148,19 @@ struct FileAssetAccess {
 };
 
 struct PlainBridgePattern {};
-struct IsolatedBridgePattern { std::filesystem::path dir; };
+struct IsolatedBridgePattern {
+  std::filesystem::path dir;
+};
 using BridgePattern = std::variant<PlainBridgePattern, IsolatedBridgePattern>;
 
 struct SecuritySettings {
-  std::optional<CspPolicy> csp;                                          // content-security policy
-  std::optional<CspPolicy> dev_csp;                                      // development policy
-  bool freeze_prototype = false;                                         // freeze prototypes
+  std::optional<CspPolicy> csp;      // content-security policy
+  std::optional<CspPolicy> dev_csp;  // development policy
+  bool freeze_prototype = false;     // freeze prototypes
   DisablePolicyModification dangerous_disable_asset_csp_modification = false;
-  FileAssetAccess asset_protocol;                                        // file asset access
-  BridgePattern pattern = PlainBridgePattern{};                          // bridge pattern
-  std::vector<std::string> capabilities;                                 // capability list (empty)
+  FileAssetAccess asset_protocol;                                           // file asset access
+  BridgePattern pattern = PlainBridgePattern{};                             // bridge pattern
+  std::vector<std::string> capabilities;                                    // capability list (empty)
   std::optional<std::vector<std::pair<std::string, std::string>>> headers;  // extra response headers
 };
 
@@ -160,27 +176,31 @@ struct TrayIconSettings {
 };
 
 struct AppGroup {
-  std::vector<WindowSettings> windows;                 // window list
+  std::vector<WindowSettings> windows;  // window list
   SecuritySettings security;
   std::optional<TrayIconSettings> tray_icon;
   bool macos_private_api = false;
-  bool with_global_api = false;                        // global page API object
-  bool enable_gtk_app_id = false;                      // Linux application-id switch
+  bool with_global_api = false;    // global page API object
+  bool enable_gtk_app_id = false;  // Linux application-id switch
 };
 
-struct PageDirectory { std::filesystem::path dir; };
-struct PageUrl { std::string url; };
+struct PageDirectory {
+  std::filesystem::path dir;
+};
+struct PageUrl {
+  std::string url;
+};
 using FrontendDist = std::variant<PageDirectory, PageUrl, std::vector<std::filesystem::path>>;
 
 struct BuildSettings {
-  std::optional<std::string> dev_url;                  // development page address
-  std::optional<FrontendDist> frontend_dist;           // page directory
+  std::optional<std::string> dev_url;         // development page address
+  std::optional<FrontendDist> frontend_dist;  // page directory
   std::optional<std::string> runner;
   std::optional<std::vector<std::string>> features;
   std::optional<std::string> before_dev_command;
   std::optional<std::string> before_build_command;
   std::optional<std::string> before_bundle_command;
-  bool remove_unused_commands = false;                 // command pruning
+  bool remove_unused_commands = false;  // command pruning
   std::vector<std::filesystem::path> additional_watch_folders;
 };
 
@@ -188,11 +208,11 @@ struct PlatformBundleSettings {};  // per-platform packaging members: no texts o
 
 struct BundleSettings {
   bool active = false;
-  std::vector<std::string> icon;                       // icon list, in order
+  std::vector<std::string> icon;  // icon list, in order
   std::vector<std::string> resources;
   std::vector<std::string> external_bin;
   std::vector<std::string> file_associations;
-  std::optional<std::string> copyright;                // legal notice
+  std::optional<std::string> copyright;  // legal notice
   std::optional<std::string> category;
   std::optional<std::string> publisher;
   std::optional<std::string> homepage;
@@ -203,7 +223,7 @@ struct BundleSettings {
 };
 
 struct AppSettings {
-  std::optional<std::string> schema;                   // schema reference
+  std::optional<std::string> schema;  // schema reference
   std::optional<std::string> product_name;
   std::optional<std::string> main_binary_name;
   std::optional<std::string> version;
@@ -211,7 +231,7 @@ struct AppSettings {
   AppGroup app;
   BuildSettings build;
   BundleSettings bundle;
-  std::map<std::string, std::string> plugins;          // plug-in name -> JSON text
+  std::map<std::string, std::string> plugins;  // plug-in name -> JSON text
 };
 
 struct PackageIdentity {
@@ -219,7 +239,7 @@ struct PackageIdentity {
   SemVer version;
   std::string authors;
   std::string description;
-  std::string crate_name;                              // module name
+  std::string crate_name;  // module name
 };
 
 // ------------------------------------------------------------- the values --

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <utility>
 
 namespace tidra {
@@ -37,8 +37,8 @@ std::vector<DatedName> dated_names_newest_first(const std::vector<std::string>& 
 
 std::string iso_date_text(LocalDate date) {
   char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(date.year()),
-                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+  std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
+                static_cast<unsigned>(date.day()));
   return text;
 }
 

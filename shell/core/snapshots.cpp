@@ -45,8 +45,10 @@ StoreText classify_store_text(std::optional<std::string_view> text) {
 SnapshotWrite snapshot_write_for(StoreText present, StoreText at_page_start) {
   switch (present) {
     case StoreText::Missing:
-    case StoreText::Unreadable: return SnapshotWrite::Skip;
-    case StoreText::EmptyList: return SnapshotWrite::IfNoneToday;
+    case StoreText::Unreadable:
+      return SnapshotWrite::Skip;
+    case StoreText::EmptyList:
+      return SnapshotWrite::IfNoneToday;
     case StoreText::List:
       return at_page_start == StoreText::Unreadable ? SnapshotWrite::IfNoneToday : SnapshotWrite::Replace;
   }
@@ -74,7 +76,8 @@ std::expected<SnapshotSaved, std::string> save_snapshot(const std::string& folde
   for (const std::string& old : snapshots_to_trim(names)) {
     const std::string path = folder + "/" + old;
     if (const int code = ops.remove(path)) {
-      return std::unexpected("could not remove " + path + ": " + std::error_code(code, std::generic_category()).message());
+      return std::unexpected("could not remove " + path + ": " +
+                             std::error_code(code, std::generic_category()).message());
     }
   }
   return SnapshotSaved::Written;

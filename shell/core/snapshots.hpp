@@ -26,9 +26,9 @@ enum class StoreText {
 StoreText classify_store_text(std::optional<std::string_view> text);
 
 enum class SnapshotWrite {
-  Skip,              // nothing worth keeping
-  IfNoneToday,       // write only when the day has no snapshot yet
-  Replace,           // write, replacing the day's snapshot
+  Skip,         // nothing worth keeping
+  IfNoneToday,  // write only when the day has no snapshot yet
+  Replace,      // write, replacing the day's snapshot
 };
 
 // `present` is the store now; `at_page_start` is what the store held before
@@ -43,8 +43,7 @@ enum class SnapshotSaved { Written, Skipped };
 // missing) as `snapshot_write_for` decides, then removes the files beyond the
 // most recent `kSnapshotDaysKept` days. The error is one line of text.
 std::expected<SnapshotSaved, std::string> save_snapshot(const std::string& folder, LocalDate today,
-                                                        std::string_view store_text, SnapshotWrite write,
-                                                        FileOps& ops);
+                                                        std::string_view store_text, SnapshotWrite write, FileOps& ops);
 
 // One snapshot file as offered for a restore.
 struct SnapshotFile {
@@ -56,8 +55,7 @@ struct SnapshotFile {
 inline constexpr std::size_t kSnapshotReadLimit = 64u << 20;
 
 // The snapshot files of `folder`, newest first; none when it does not exist.
-std::vector<SnapshotFile> read_snapshot_files(const std::string& folder,
-                                              std::size_t read_limit = kSnapshotReadLimit);
+std::vector<SnapshotFile> read_snapshot_files(const std::string& folder, std::size_t read_limit = kSnapshotReadLimit);
 
 // The script that hands the snapshots to the page's restore dialog:
 // each as {"date": "YYYY-MM-DD", "text": <text or null>}. A text that is not

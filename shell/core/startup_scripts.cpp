@@ -14,8 +14,7 @@ std::string fill(std::string_view source, std::string_view placeholder, std::str
   std::string out;
   out.reserve(source.size() + value.size());
   std::size_t from = 0;
-  for (std::size_t at = source.find(placeholder); at != std::string_view::npos;
-       at = source.find(placeholder, from)) {
+  for (std::size_t at = source.find(placeholder); at != std::string_view::npos; at = source.find(placeholder, from)) {
     out.append(source.substr(from, at - from));
     out.append(value);
     from = at + placeholder.size();
@@ -29,16 +28,16 @@ std::string fill(std::string_view source, std::string_view placeholder, std::str
 std::vector<StartupScript> startup_scripts(const StartupScriptInputs& inputs) {
   std::vector<StartupScript> scripts;
   scripts.push_back({"marker", std::string(script_sources::marker)});
-  scripts.push_back({"command-channel",
-                     fill(fill(script_sources::command_channel, "@INVOKE_KEY@", js_string(inputs.invoke_key)),
-                          "@HANDLER_NAME@", js_string(kCommandChannelHandler))});
-  scripts.push_back({"window-metadata",
-                     fill(fill(script_sources::window_metadata, "@WINDOW_LABEL@", js_string(inputs.window_label)),
-                          "@WEBVIEW_LABEL@", js_string(inputs.webview_label))});
+  scripts.push_back(
+      {"command-channel", fill(fill(script_sources::command_channel, "@INVOKE_KEY@", js_string(inputs.invoke_key)),
+                               "@HANDLER_NAME@", js_string(kCommandChannelHandler))});
+  scripts.push_back(
+      {"window-metadata", fill(fill(script_sources::window_metadata, "@WINDOW_LABEL@", js_string(inputs.window_label)),
+                               "@WEBVIEW_LABEL@", js_string(inputs.webview_label))});
   // The prototype freeze would lead the core script; the settings never ask for it.
   scripts.push_back({"core", std::string(script_sources::core)});
-  scripts.push_back({"window-drag",
-                     fill(script_sources::window_drag, "@DRAG_ATTRIBUTE@", js_string(kDragRegionAttribute))});
+  scripts.push_back(
+      {"window-drag", fill(script_sources::window_drag, "@DRAG_ATTRIBUTE@", js_string(kDragRegionAttribute))});
   scripts.push_back({"drops", std::string(script_sources::drops)});
   // zoom_hotkeys: this program ships no page-zoom key script; the setting is off.
   return scripts;

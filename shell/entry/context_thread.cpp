@@ -51,8 +51,7 @@ std::string error_text(int code) {
 
 }  // namespace
 
-std::expected<AppContext, ContextThreadError> run_on_context_thread(
-    std::function<AppContext()> build) {
+std::expected<AppContext, ContextThreadError> run_on_context_thread(std::function<AppContext()> build) {
   ContextJob job{std::move(build), std::nullopt};
 
   ThreadAttributes attributes;

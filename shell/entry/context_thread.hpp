@@ -27,7 +27,6 @@ struct ContextThreadError {
 // Runs `build` on the context thread and waits for it (the calling thread
 // does nothing else meanwhile). Any exception thrown by `build` is caught on
 // that thread and reported as Panicked at the join.
-std::expected<AppContext, ContextThreadError> run_on_context_thread(
-    std::function<AppContext()> build);
+std::expected<AppContext, ContextThreadError> run_on_context_thread(std::function<AppContext()> build);
 
 }  // namespace tidra

@@ -49,7 +49,8 @@ GObjectPtr<GMenu> to_gmenu(const std::vector<MenuItem>& items, bool show_keys) {
       }
       case MenuItem::Kind::Action: {
         GObjectPtr<GMenuItem> entry = adopt(g_menu_item_new(label.c_str(), action_id(*item.action).c_str()));
-        if (show_keys && item.key) g_menu_item_set_attribute(entry.get(), "accel", "s", linux_accelerator(*item.key).c_str());
+        if (show_keys && item.key)
+          g_menu_item_set_attribute(entry.get(), "accel", "s", linux_accelerator(*item.key).c_str());
         g_menu_append_item(section.get(), entry.get());
         break;
       }
@@ -183,9 +184,8 @@ class AppMenu {
     }
     gtk_window_set_modal(GTK_WINDOW(about_), TRUE);
     g_signal_connect(about_, "response", G_CALLBACK(gtk_widget_destroy), nullptr);
-    g_signal_connect(about_, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self) {
-                       static_cast<AppMenu*>(self)->about_ = nullptr;
-                     }),
+    g_signal_connect(about_, "destroy",
+                     G_CALLBACK(+[](GtkWidget*, gpointer self) { static_cast<AppMenu*>(self)->about_ = nullptr; }),
                      this);
     gtk_widget_show(about_);
   }
@@ -197,8 +197,8 @@ class AppMenu {
       // Attached so its items find the application's actions; destroyed with the web view.
       gtk_menu_attach_to_widget(GTK_MENU(popup_), GTK_WIDGET(web_view_), nullptr);
     }
-    gtk_menu_popup_at_widget(GTK_MENU(popup_), GTK_WIDGET(web_view_), GDK_GRAVITY_NORTH_WEST,
-                             GDK_GRAVITY_NORTH_WEST, event);
+    gtk_menu_popup_at_widget(GTK_MENU(popup_), GTK_WIDGET(web_view_), GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST,
+                             event);
   }
 
   static gboolean on_unhandled_key(GtkWidget*, GdkEventKey* event, gpointer self) {
@@ -222,8 +222,8 @@ class AppMenu {
   }
 
   GtkApplication* application_;
-  GtkWindow* window_;         // weak
-  WebKitWebView* web_view_;   // weak
+  GtkWindow* window_;        // weak
+  WebKitWebView* web_view_;  // weak
   std::string name_;
   std::string version_;
   std::string snapshot_folder_;

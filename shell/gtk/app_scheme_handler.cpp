@@ -21,8 +21,8 @@ struct SchemeHandlerState {
 GBytesPtr bytes_from(std::vector<std::uint8_t> body) {
   auto* owned = new std::vector<std::uint8_t>(std::move(body));
   return GBytesPtr(g_bytes_new_with_free_func(
-      owned->data(), owned->size(),
-      [](gpointer data) { delete static_cast<std::vector<std::uint8_t>*>(data); }, owned));
+      owned->data(), owned->size(), [](gpointer data) { delete static_cast<std::vector<std::uint8_t>*>(data); },
+      owned));
 }
 
 void answer_request(WebKitURISchemeRequest* request, gpointer user_data) {
@@ -56,9 +56,8 @@ void answer_request(WebKitURISchemeRequest* request, gpointer user_data) {
 void register_app_scheme(WebKitWebContext* web_context, const AppContext& context) {
   const std::string scheme(kAppScheme);
   auto* state = new SchemeHandlerState{AssetService(context.assets, context.settings.app.security)};
-  webkit_web_context_register_uri_scheme(
-      web_context, scheme.c_str(), answer_request, state,
-      [](gpointer data) { delete static_cast<SchemeHandlerState*>(data); });
+  webkit_web_context_register_uri_scheme(web_context, scheme.c_str(), answer_request, state,
+                                         [](gpointer data) { delete static_cast<SchemeHandlerState*>(data); });
 
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context);
   webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());

@@ -7,9 +7,7 @@
 namespace tidra::gtk {
 namespace {
 
-WebKitWebView* hand_over_view(WebKitAutomationSession*, gpointer page_view) {
-  return WEBKIT_WEB_VIEW(page_view);
-}
+WebKitWebView* hand_over_view(WebKitAutomationSession*, gpointer page_view) { return WEBKIT_WEB_VIEW(page_view); }
 
 void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer page_view) {
   WebKitApplicationInfo* info = webkit_application_info_new();
@@ -23,8 +21,8 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
 }  // namespace
 
 void serve_automation_sessions(WebKitWebContext* web_context, WebKitWebView* page_view) {
-  g_signal_connect_object(web_context, "automation-started", G_CALLBACK(on_automation_started),
-                          page_view, G_CONNECT_DEFAULT);
+  g_signal_connect_object(web_context, "automation-started", G_CALLBACK(on_automation_started), page_view,
+                          G_CONNECT_DEFAULT);
 }
 
 }  // namespace tidra::gtk

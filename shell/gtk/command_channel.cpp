@@ -49,8 +49,12 @@ class CommandChannel {
  public:
   CommandChannel(WebKitUserContentManager* manager, WebKitWebView* web_view, GtkWindow* window,
                  const AppContext& context, std::string invoke_key, std::string app_origin)
-      : manager_(retain(manager)), web_view_(web_view), window_(window), context_(context),
-        invoke_key_(std::move(invoke_key)), app_origin_(std::move(app_origin)),
+      : manager_(retain(manager)),
+        web_view_(web_view),
+        window_(window),
+        context_(context),
+        invoke_key_(std::move(invoke_key)),
+        app_origin_(std::move(app_origin)),
         // The shell has one window, the first of the window list; its web view
         // carries the same label.
         label_(context.settings.app.windows.empty() ? "main" : context.settings.app.windows.front().label) {
@@ -68,8 +72,8 @@ class CommandChannel {
 
   ~CommandChannel() {
     message_signal_.disconnect();
-    webkit_user_content_manager_unregister_script_message_handler(
-        manager_.get(), std::string(kCommandChannelHandler).c_str());
+    webkit_user_content_manager_unregister_script_message_handler(manager_.get(),
+                                                                  std::string(kCommandChannelHandler).c_str());
     if (window_) g_object_remove_weak_pointer(G_OBJECT(window_), reinterpret_cast<gpointer*>(&window_));
   }
 
@@ -210,8 +214,7 @@ class CommandChannel {
 
 void install_command_channel(WebKitUserContentManager* manager, WebKitWebView* web_view, GtkWindow* window,
                              const AppContext& context, std::string invoke_key, std::string app_origin) {
-  auto* channel =
-      new CommandChannel(manager, web_view, window, context, std::move(invoke_key), std::move(app_origin));
+  auto* channel = new CommandChannel(manager, web_view, window, context, std::move(invoke_key), std::move(app_origin));
   g_object_set_data_full(G_OBJECT(web_view), "tidra-command-channel", channel,
                          [](gpointer data) { delete static_cast<CommandChannel*>(data); });
 }

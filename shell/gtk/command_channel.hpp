@@ -20,8 +20,7 @@ namespace tidra::gtk {
 // `manager`; `context` must outlive it (the window shell owns it until exit).
 // Messages count as the app's own when the view's committed document lies
 // under `app_origin`; while a load is pending they are refused.
-void install_command_channel(WebKitUserContentManager* manager, WebKitWebView* web_view,
-                             GtkWindow* window, const AppContext& context, std::string invoke_key,
-                             std::string app_origin);
+void install_command_channel(WebKitUserContentManager* manager, WebKitWebView* web_view, GtkWindow* window,
+                             const AppContext& context, std::string invoke_key, std::string app_origin);
 
 }  // namespace tidra::gtk

@@ -26,11 +26,9 @@ void on_first_paint(WebKitUserContentManager* manager, WebKitJavascriptResult*, 
 
 void install_first_paint_probe(WebKitUserContentManager* manager) {
   webkit_user_content_manager_register_script_message_handler(manager, kHandlerName);
-  g_signal_connect(manager, "script-message-received::tidraFirstPaint", G_CALLBACK(on_first_paint),
-                   nullptr);
-  WebKitUserScript* script = webkit_user_script_new(
-      kProbeScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
-      nullptr, nullptr);
+  g_signal_connect(manager, "script-message-received::tidraFirstPaint", G_CALLBACK(on_first_paint), nullptr);
+  WebKitUserScript* script = webkit_user_script_new(kProbeScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(manager, script);
   webkit_user_script_unref(script);
 }

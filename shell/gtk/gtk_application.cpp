@@ -49,8 +49,8 @@ class GtkShell final : public Application {
     if (!gtk_init_check(nullptr, nullptr)) {
       const char* display = g_getenv("WAYLAND_DISPLAY");
       if (!display || !*display) display = g_getenv("DISPLAY");
-      return std::unexpected(RunError{
-          RunError::Kind::Run, std::string("cannot open the display ") + (display && *display ? display : "(none set)")});
+      return std::unexpected(RunError{RunError::Kind::Run, std::string("cannot open the display ") +
+                                                               (display && *display ? display : "(none set)")});
     }
 
     application_ = adopt(gtk_application_new(identifier.c_str(), G_APPLICATION_DEFAULT_FLAGS));
@@ -63,8 +63,7 @@ class GtkShell final : public Application {
     // line instead of GLib's own report.
     ErrorSlot error;
     if (!g_application_register(G_APPLICATION(application_.get()), nullptr, error.out())) {
-      return std::unexpected(
-          RunError{RunError::Kind::Run, "cannot register the application: " + error.message()});
+      return std::unexpected(RunError{RunError::Kind::Run, "cannot register the application: " + error.message()});
     }
 
     // The command line is not the app's input: GTK and GApplication see none.
@@ -121,31 +120,28 @@ class GtkShell final : public Application {
     const std::string invoke_key = generate_invoke_key();
     const std::string origin = app_origin(context_->settings, options_.use_dev_page);
     std::vector<std::string> scripts;
-    for (auto& script : startup_scripts(StartupScriptInputs{
-             .invoke_key = invoke_key,
-             .window_label = settings.label,
-             .webview_label = settings.label,
-             .zoom_hotkeys = settings.zoom_hotkeys_enabled})) {
+    for (auto& script : startup_scripts(StartupScriptInputs{.invoke_key = invoke_key,
+                        .window_label = settings.label,
+                        .webview_label = settings.label,
+                        .zoom_hotkeys = settings.zoom_hotkeys_enabled})) {
       scripts.push_back(std::move(script.source));
     }
-    auto page_view = create_page_view(PageViewSetup{
-        .web_context = web_context_.get(),
-        .startup_scripts = std::move(scripts),
-        .script_allow_list = app_document_patterns(origin),
-        .controlled_by_automation = options_.allow_automation});
+    auto page_view = create_page_view(PageViewSetup{.web_context = web_context_.get(),
+                                                    .startup_scripts = std::move(scripts),
+                                                    .script_allow_list = app_document_patterns(origin),
+                                                    .controlled_by_automation = options_.allow_automation});
     if (!page_view) return "unable to create the web view of window " + settings.label;
     lock_navigation(page_view.get(), origin);
 
-    GtkWindow* window = create_main_window(MainWindowParts{
-        .application = application_.get(),
-        .settings = &settings,
-        .page_view = page_view.get(),
-        .icon_rgba = context_->default_window_icon,
-        .icon_size = kWindowIconSize});
+    GtkWindow* window = create_main_window(MainWindowParts{.application = application_.get(),
+                                                           .settings = &settings,
+                                                           .page_view = page_view.get(),
+                                                           .icon_rgba = context_->default_window_icon,
+                                                           .icon_size = kWindowIconSize});
     if (!window) return "unable to create window " + settings.label;
 
-    install_command_channel(webkit_web_view_get_user_content_manager(page_view.get()),
-                            page_view.get(), window, *context_, invoke_key, origin);
+    install_command_channel(webkit_web_view_get_user_content_manager(page_view.get()), page_view.get(), window,
+                            *context_, invoke_key, origin);
     if (!menu_installed_) {
       install_app_menu(application_.get(), window, page_view.get(), *context_);
       menu_installed_ = true;

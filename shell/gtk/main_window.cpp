@@ -101,9 +101,9 @@ void apply_size(GtkWindow* window, GtkWidget* content, const WindowSettings& set
   limits->hints = static_cast<GdkWindowHints>(hints);
   apply_limits(window, *limits, 0, 0);
   // The limits live as long as the content widget.
-  g_signal_connect_data(content, "size-allocate", G_CALLBACK(on_content_allocated), limits,
-                        [](gpointer data, GClosure*) { delete static_cast<ContentLimits*>(data); },
-                        G_CONNECT_DEFAULT);
+  g_signal_connect_data(
+      content, "size-allocate", G_CALLBACK(on_content_allocated), limits,
+      [](gpointer data, GClosure*) { delete static_cast<ContentLimits*>(data); }, G_CONNECT_DEFAULT);
 
   gtk_window_set_resizable(window, settings.resizable);
   if (settings.center) {
@@ -116,8 +116,8 @@ void apply_size(GtkWindow* window, GtkWidget* content, const WindowSettings& set
 void apply_icon(GtkWindow* window, std::span<const std::uint8_t> rgba, int size) {
   if (size <= 0 || rgba.size() < static_cast<std::size_t>(size) * size * 4) return;
   // The pixels are static, compiled-in data: no copy, no free function.
-  auto icon = adopt(gdk_pixbuf_new_from_data(rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, size, size,
-                                             size * 4, nullptr, nullptr));
+  auto icon =
+      adopt(gdk_pixbuf_new_from_data(rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, size, size, size * 4, nullptr, nullptr));
   gtk_window_set_icon(window, icon.get());
 }
 

@@ -3,8 +3,8 @@
 // buttons floating over the page's top-left corner.
 #pragma once
 
-#include <span>
 #include <cstdint>
+#include <span>
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -16,8 +16,8 @@ namespace tidra::gtk {
 struct MainWindowParts {
   GtkApplication* application = nullptr;
   const WindowSettings* settings = nullptr;
-  WebKitWebView* page_view = nullptr;                 // added to the window
-  std::span<const std::uint8_t> icon_rgba;            // square RGBA pixel rows
+  WebKitWebView* page_view = nullptr;       // added to the window
+  std::span<const std::uint8_t> icon_rgba;  // square RGBA pixel rows
   int icon_size = 0;
 };
 

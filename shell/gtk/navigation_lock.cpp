@@ -36,10 +36,9 @@ GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) { return
 }  // namespace
 
 void lock_navigation(WebKitWebView* view, std::string app_origin) {
-  g_signal_connect_data(view, "decide-policy", G_CALLBACK(on_decide_policy),
-                        new NavigationLock{std::move(app_origin)},
-                        [](gpointer data, GClosure*) { delete static_cast<NavigationLock*>(data); },
-                        G_CONNECT_DEFAULT);
+  g_signal_connect_data(
+      view, "decide-policy", G_CALLBACK(on_decide_policy), new NavigationLock{std::move(app_origin)},
+      [](gpointer data, GClosure*) { delete static_cast<NavigationLock*>(data); }, G_CONNECT_DEFAULT);
   g_signal_connect(view, "create", G_CALLBACK(on_create), nullptr);
 }
 

@@ -15,17 +15,16 @@ GObjectPtr<WebKitWebView> create_page_view(const PageViewSetup& setup) {
   for (const auto& pattern : setup.script_allow_list) allow_list.push_back(pattern.c_str());
   allow_list.push_back(nullptr);
   for (const auto& source : setup.startup_scripts) {
-    WebKitUserScript* script = webkit_user_script_new(
-        source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list.data(), nullptr);
+    WebKitUserScript* script =
+        webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list.data(), nullptr);
     webkit_user_content_manager_add_script(content_manager.get(), script);
     webkit_user_script_unref(script);
   }
 
   return retain(WEBKIT_WEB_VIEW(g_object_new(
-      WEBKIT_TYPE_WEB_VIEW, "web-context", setup.web_context, "user-content-manager",
-      content_manager.get(), "is-controlled-by-automation",
-      setup.controlled_by_automation ? TRUE : FALSE, nullptr)));
+      WEBKIT_TYPE_WEB_VIEW, "web-context", setup.web_context, "user-content-manager", content_manager.get(),
+      "is-controlled-by-automation", setup.controlled_by_automation ? TRUE : FALSE, nullptr)));
 }
 
 std::string page_address(const AppSettings& settings, const WindowSettings& window, bool use_dev_page) {

@@ -62,7 +62,8 @@ void run_save_job(GTask* task, gpointer, gpointer data, GCancellable*) {
   const StoreText present = classify_store_text(job.present);
   const StoreText at_start = job.start_differs ? classify_store_text(job.at_start) : present;
   PosixFileOps ops;
-  auto saved = save_snapshot(job.folder, job.today, job.present.value_or(""), snapshot_write_for(present, at_start), ops);
+  auto saved =
+      save_snapshot(job.folder, job.today, job.present.value_or(""), snapshot_write_for(present, at_start), ops);
   if (saved) {
     g_task_return_pointer(task, nullptr, nullptr);
   } else {
@@ -90,9 +91,9 @@ class SnapshotKeeper {
 
   void install() {
     WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(web_view_);
-    WebKitUserScript* script = webkit_user_script_new_for_world(
-        kAtStartScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kWorld,
-        nullptr, nullptr);
+    WebKitUserScript* script =
+        webkit_user_script_new_for_world(kAtStartScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kWorld, nullptr, nullptr);
     webkit_user_content_manager_add_script(manager, script);
     webkit_user_script_unref(script);
 
@@ -134,7 +135,8 @@ class SnapshotKeeper {
     const unsigned ticket = take_snapshot();
     GMainContext* context = g_main_context_default();
     const gint64 deadline = g_get_monotonic_time() + kExitWaitUs;
-    const guint wake = g_timeout_add(50, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
+    const guint wake = g_timeout_add(
+        50, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
     while (finished_ < ticket && g_get_monotonic_time() < deadline) g_main_context_iteration(context, TRUE);
     g_source_remove(wake);
   }
@@ -147,8 +149,8 @@ class SnapshotKeeper {
       finished_ = std::max(finished_, ticket);
       return ticket;
     }
-    webkit_web_view_evaluate_javascript(web_view_, kReadScript, -1, kWorld, nullptr, nullptr,
-                                        &SnapshotKeeper::on_read, new Pending{this, ticket});
+    webkit_web_view_evaluate_javascript(web_view_, kReadScript, -1, kWorld, nullptr, nullptr, &SnapshotKeeper::on_read,
+                                        new Pending{this, ticket});
     return ticket;
   }
 
@@ -170,13 +172,12 @@ class SnapshotKeeper {
       return;
     }
     GObjectPtr<JSCValue> differs = adopt(jsc_value_object_get_property(value.get(), "startDiffers"));
-    self.save(std::make_unique<SaveJob>(SaveJob{
-        .folder = self.folder_,
-        .today = local_date_today(),
-        .present = string_member(value.get(), "now"),
-        .at_start = string_member(value.get(), "atStart"),
-        .start_differs = differs && jsc_value_to_boolean(differs.get()),
-        .ticket = pending->ticket}));
+    self.save(std::make_unique<SaveJob>(SaveJob{.folder = self.folder_,
+                                                .today = local_date_today(),
+                                                .present = string_member(value.get(), "now"),
+                                                .at_start = string_member(value.get(), "atStart"),
+                                                .start_differs = differs && jsc_value_to_boolean(differs.get()),
+                                                .ticket = pending->ticket}));
   }
 
   // One save at a time, so an older text can never be renamed over a newer

@@ -30,8 +30,7 @@ constexpr int kTopMargin = 8;
 void install_css(GtkWidget* widget) {
   auto provider = adopt(gtk_css_provider_new());
   gtk_css_provider_load_from_data(provider.get(), kButtonsCss, -1, nullptr);
-  gtk_style_context_add_provider(gtk_widget_get_style_context(widget),
-                                 GTK_STYLE_PROVIDER(provider.get()),
+  gtk_style_context_add_provider(gtk_widget_get_style_context(widget), GTK_STYLE_PROVIDER(provider.get()),
                                  GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 }
 
@@ -65,8 +64,7 @@ gboolean on_window_state(GtkWidget*, GdkEventWindowState* event, gpointer button
     const bool maximized = (event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0;
     gtk_button_set_image(GTK_BUTTON(button),
                          gtk_image_new_from_icon_name(
-                             maximized ? "window-restore-symbolic" : "window-maximize-symbolic",
-                             GTK_ICON_SIZE_MENU));
+                             maximized ? "window-restore-symbolic" : "window-maximize-symbolic", GTK_ICON_SIZE_MENU));
   }
   return FALSE;
 }
@@ -96,8 +94,7 @@ GtkWidget* create_window_buttons(GtkWindow* window, const WindowSettings& settin
   if (settings.maximizable && settings.resizable) {
     GtkWidget* maximize = title_button("window-maximize-symbolic", "maximize", "Maximize");
     g_signal_connect(maximize, "clicked", G_CALLBACK(on_maximize), window);
-    g_signal_connect_object(window, "window-state-event", G_CALLBACK(on_window_state), maximize,
-                            G_CONNECT_DEFAULT);
+    g_signal_connect_object(window, "window-state-event", G_CALLBACK(on_window_state), maximize, G_CONNECT_DEFAULT);
     gtk_container_add(GTK_CONTAINER(box), maximize);
   }
   return box;

@@ -27,9 +27,9 @@ std::string to_lower(std::string_view s) {
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
 struct Tag {
-  std::string name;                                          // lower case
-  std::vector<std::pair<std::string, std::string>> attrs;    // names lower case
-  std::size_t end = 0;                                       // index after '>'
+  std::string name;                                        // lower case
+  std::vector<std::pair<std::string, std::string>> attrs;  // names lower case
+  std::size_t end = 0;                                     // index after '>'
 
   std::optional<std::string> attr(std::string_view n) const {
     for (const auto& [k, v] : attrs)
@@ -160,7 +160,8 @@ PageShape inspect_index_html(std::string_view html) {
           {false, sha256_hash_source({reinterpret_cast<const std::uint8_t*>(body.data()), body.size()})});
       i = close;
     } else if (tag->name == "link") {
-      if (to_lower(tag->attr("rel").value_or("")) == "stylesheet") stylesheets.push_back(tag->attr("href").value_or(""));
+      if (to_lower(tag->attr("rel").value_or("")) == "stylesheet")
+        stylesheets.push_back(tag->attr("href").value_or(""));
     }
   }
 
@@ -196,8 +197,8 @@ std::string sha256_hash_source(std::span<const std::uint8_t> bytes) {
 std::vector<std::uint8_t> brotli_compress(std::span<const std::uint8_t> bytes, int quality) {
   std::vector<std::uint8_t> out(BrotliEncoderMaxCompressedSize(bytes.size()) + 16);
   std::size_t out_size = out.size();
-  if (!BrotliEncoderCompress(quality, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, bytes.size(), bytes.data(),
-                             &out_size, out.data()))
+  if (!BrotliEncoderCompress(quality, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, bytes.size(), bytes.data(), &out_size,
+                             out.data()))
     throw PackError("Brotli compression failed");
   out.resize(out_size);
   return out;
@@ -209,8 +210,8 @@ PackedTable pack_dist(const fs::path& dist_dir) {
   if (!fs::is_regular_file(index)) throw PackError("page build directory " + dist_dir.string() + " has no index.html");
 
   const auto index_bytes = read_file(index);
-  const PageShape shape = inspect_index_html(std::string_view(reinterpret_cast<const char*>(index_bytes.data()),
-                                                              index_bytes.size()));
+  const PageShape shape =
+      inspect_index_html(std::string_view(reinterpret_cast<const char*>(index_bytes.data()), index_bytes.size()));
 
   std::vector<DistFile> files;
   for (const auto& entry : fs::recursive_directory_iterator(dist_dir)) {

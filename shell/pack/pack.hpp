@@ -18,19 +18,19 @@ class PackError : public std::runtime_error {
 };
 
 struct DistFile {
-  std::string key;                   // "/assets/index-AbCd1234.js"
-  std::filesystem::path source;      // where it was read from
-  std::vector<std::uint8_t> bytes;   // unpacked
+  std::string key;                  // "/assets/index-AbCd1234.js"
+  std::filesystem::path source;     // where it was read from
+  std::vector<std::uint8_t> bytes;  // unpacked
 };
 
 struct HashSource {
-  bool script = true;                // false: style
-  std::string source;                // "'sha256-...'"
+  bool script = true;  // false: style
+  std::string source;  // "'sha256-...'"
 };
 
 struct PageShape {
-  std::string script_path;           // the one module script, "/assets/<name>-<hash>.js"
-  std::string style_path;            // the one stylesheet, "/assets/<name>-<hash>.css"
+  std::string script_path;                // the one module script, "/assets/<name>-<hash>.js"
+  std::string style_path;                 // the one stylesheet, "/assets/<name>-<hash>.css"
   std::vector<HashSource> inline_hashes;  // hashes of inline scripts and styles (normally none)
 };
 
@@ -41,10 +41,10 @@ struct PackedAsset {
 };
 
 struct PackedTable {
-  std::vector<PackedAsset> assets;              // sorted by key
-  std::vector<HashSource> global_hashes;        // the module script's hash
-  std::vector<HashSource> index_page_hashes;    // per-page hashes of "/index.html"
-  std::vector<std::filesystem::path> inputs;    // files read (for the depfile)
+  std::vector<PackedAsset> assets;            // sorted by key
+  std::vector<HashSource> global_hashes;      // the module script's hash
+  std::vector<HashSource> index_page_hashes;  // per-page hashes of "/index.html"
+  std::vector<std::filesystem::path> inputs;  // files read (for the depfile)
 };
 
 // Checks index.html: exactly one module script and one stylesheet, both under

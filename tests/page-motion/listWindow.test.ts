@@ -45,8 +45,7 @@ test.each([8, 14])("a panel of %i subtasks opening above leaves no gap among the
     Array.from({ length: 60 }, (_, i) => ({
       id: String(i + 1),
       text: `Task ${i + 1}`,
-      subtasks:
-        i === 4 ? Array.from({ length: count }, (_, s) => ({ id: `5-${s}`, text: `Step ${s + 1}` })) : [],
+      subtasks: i === 4 ? Array.from({ length: count }, (_, s) => ({ id: `5-${s}`, text: `Step ${s + 1}` })) : [],
     })),
   );
   const stepped = await browser.open({ storage: { "tidra-todos": tasks }, height: 800 });

@@ -253,7 +253,8 @@ describe("presence", () => {
       const back = await sample(600, () => drawnState(dialog));
       // No restart from the entry values (opacity 0, scale 0.95, +20 px).
       expect(back[0]!.opacity).toBeGreaterThan(leaving.opacity - 0.1);
-      for (let i = 1; i < back.length; i++) expect(back[i]!.opacity).toBeGreaterThanOrEqual(back[i - 1]!.opacity - 1e-6);
+      for (let i = 1; i < back.length; i++)
+        expect(back[i]!.opacity).toBeGreaterThanOrEqual(back[i - 1]!.opacity - 1e-6);
       expect(back.at(-1)).toMatchObject({ opacity: 1, scale: 1, y: 0 });
     });
   });
@@ -279,7 +280,15 @@ describe("slides", () => {
 
   test("a subtask moved by a key takes its new place at once", async () => {
     const list = listJson([
-      { id: "1", text: "Alpha", expanded: true, subtasks: [{ id: "11", text: "One" }, { id: "12", text: "Two" }] },
+      {
+        id: "1",
+        text: "Alpha",
+        expanded: true,
+        subtasks: [
+          { id: "11", text: "One" },
+          { id: "12", text: "Two" },
+        ],
+      },
     ]);
     await withPage({ storage: { "tidra-todos": list } }, async ({ page, step }) => {
       const one = page.getByRole("listitem", { name: /^Subtask: One\./ });
@@ -295,14 +304,23 @@ describe("slides", () => {
 
   test("cards below an opening panel follow it frame by frame without a slide of their own", async () => {
     const list = listJson([
-      { id: "1", text: "Alpha", subtasks: [{ id: "11", text: "One" }, { id: "12", text: "Two" }] },
+      {
+        id: "1",
+        text: "Alpha",
+        subtasks: [
+          { id: "11", text: "One" },
+          { id: "12", text: "Two" },
+        ],
+      },
       { id: "2", text: "Beta" },
     ]);
     await withPage({ storage: { "tidra-todos": list } }, async ({ page, sample }) => {
       const beta = card(page, "Beta");
       const before = (await beta.boundingBox())!.y;
       await card(page, "Alpha").getByRole("button", { name: "Expand subtasks" }).click();
-      const frames = await sample(400, () => beta.evaluate((el) => [el.getBoundingClientRect().top, el.style.transform]));
+      const frames = await sample(400, () =>
+        beta.evaluate((el) => [el.getBoundingClientRect().top, el.style.transform]),
+      );
       const tops = frames.map(([top]) => Number(top));
       expect(frames.every(([, transform]) => transform === "none" || transform === "")).toBe(true);
       // Pushed down gradually over the panel's 0.3 s, then still.
@@ -349,7 +367,8 @@ test("style transitions run for their durations along cubic-bezier(0.4, 0, 0.2, 
             : props.includes("background-color") && props.includes("border-color") && props.includes("color")
               ? "colours"
               : props.join(" ");
-        out[name] = `${kind} ${[...durations].join("/")} ${[...curves].join("/")}${props.includes("box-shadow") ? " +shadow" : ""}`;
+        out[name] =
+          `${kind} ${[...durations].join("/")} ${[...curves].join("/")}${props.includes("box-shadow") ? " +shadow" : ""}`;
       }
       return out;
     }, probes);

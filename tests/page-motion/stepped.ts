@@ -96,7 +96,9 @@ export function card(page: Page, text: string) {
 export function taskOrder(page: Page): Promise<string[]> {
   return page
     .locator("ul[aria-label='Todo list'] > li [role='button'][aria-label^='Task: ']")
-    .evaluateAll((rows) => rows.map((row) => /^Task: (.*?)\. (Active|Completed)\./.exec(row.getAttribute("aria-label") ?? "")?.[1] ?? ""));
+    .evaluateAll((rows) =>
+      rows.map((row) => /^Task: (.*?)\. (Active|Completed)\./.exec(row.getAttribute("aria-label") ?? "")?.[1] ?? ""),
+    );
 }
 
 /** Task texts in the order of the stored list (the list draws only the cards near the visible area). */

@@ -1,15 +1,7 @@
 // Pointer use: clicks and double-clicks on rows and their controls, the edit
 // field's commit on blur and its clicks, toolbar and add button.
 import { describe, expect, test } from "vitest";
-import {
-  ROW,
-  SEED_WITH_FIRST_EXPANDED,
-  expectFocus,
-  listJson,
-  storedList,
-  taskRowLabels,
-  useBrowser,
-} from "./harness";
+import { ROW, SEED_WITH_FIRST_EXPANDED, expectFocus, listJson, storedList, taskRowLabels, useBrowser } from "./harness";
 
 const harness = useBrowser();
 const openSeed = () => harness.open({ storage: { "tidra-todos": SEED_WITH_FIRST_EXPANDED } });
@@ -26,14 +18,15 @@ describe("task row clicks", () => {
     await panel.waitFor({ state: "detached" });
     // The check button toggles completion only.
     await row.getByRole("checkbox").click();
-    await expect.poll(() => taskRowLabels(page)).toEqual([
-      ROW.morning,
-      ROW.walk,
-      "Task: Deep Work Session. Completed. 2 subtasks.",
-    ]);
+    await expect
+      .poll(() => taskRowLabels(page))
+      .toEqual([ROW.morning, ROW.walk, "Task: Deep Work Session. Completed. 2 subtasks."]);
     expect(await panel.count()).toBe(0);
     // The expand button toggles the panel only.
-    await page.getByRole("button", { name: "Task: Deep Work Session. Completed. 2 subtasks." }).getByRole("button", { name: "Expand subtasks" }).click();
+    await page
+      .getByRole("button", { name: "Task: Deep Work Session. Completed. 2 subtasks." })
+      .getByRole("button", { name: "Expand subtasks" })
+      .click();
     await panel.waitFor();
     expect(await taskRowLabels(page)).toContain("Task: Deep Work Session. Completed. 2 subtasks.");
     await page.context().close();
@@ -94,16 +87,28 @@ describe("subtask rows", () => {
     const page = await harness.open({
       storage: {
         "tidra-todos": listJson([
-          { id: "1", text: "A", expanded: true, subtasks: [{ id: "1-1", text: "a1", completed: true }, { id: "1-2", text: "a2" }] },
+          {
+            id: "1",
+            text: "A",
+            expanded: true,
+            subtasks: [
+              { id: "1-1", text: "a1", completed: true },
+              { id: "1-2", text: "a2" },
+            ],
+          },
           { id: "2", text: "B" },
         ]),
       },
     });
     await page.getByRole("listitem", { name: "Subtask: a2. Active." }).getByRole("checkbox").click();
-    await expect.poll(() => taskRowLabels(page)).toEqual(["Task: B. Active. 0 subtasks.", "Task: A. Completed. 2 subtasks."]);
+    await expect
+      .poll(() => taskRowLabels(page))
+      .toEqual(["Task: B. Active. 0 subtasks.", "Task: A. Completed. 2 subtasks."]);
     await page.getByRole("listitem", { name: "Subtask: a1. Completed." }).getByRole("checkbox").click();
     // Back in the open group, after B, which is now before it in the list.
-    await expect.poll(() => taskRowLabels(page)).toEqual(["Task: B. Active. 0 subtasks.", "Task: A. Active. 2 subtasks."]);
+    await expect
+      .poll(() => taskRowLabels(page))
+      .toEqual(["Task: B. Active. 0 subtasks.", "Task: A. Active. 2 subtasks."]);
     await page.context().close();
   });
 });

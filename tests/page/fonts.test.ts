@@ -35,7 +35,10 @@ function fontReport(page: Page, text: string): Promise<FontReport> {
       if (node.textContent === text) holder = node.parentElement;
     if (!holder) throw new Error(`no element draws ${JSON.stringify(text)}`);
     const style = getComputedStyle(holder);
-    const family = style.fontFamily.split(",")[0].trim().replace(/^["']|["']$/g, "");
+    const family = style.fontFamily
+      .split(",")[0]
+      .trim()
+      .replace(/^["']|["']$/g, "");
     const font = `${style.fontWeight} ${style.fontSize} ${family}`;
     const ranges = (face: FontFace) =>
       face.unicodeRange.split(",").map((part) => {
@@ -47,9 +50,7 @@ function fontReport(page: Page, text: string): Promise<FontReport> {
     const chars = [...new Set([...text].filter((c) => c.trim() !== ""))];
     const uncovered = chars.filter((c) => {
       const code = c.codePointAt(0)!;
-      return !inter.some(
-        (face) => face.status === "loaded" && face.weight === style.fontWeight && covers(face, code),
-      );
+      return !inter.some((face) => face.status === "loaded" && face.weight === style.fontWeight && covers(face, code));
     });
     const inInter = chars.filter((c) => inter.some((face) => covers(face, c.codePointAt(0)!)));
     return { font, checked: document.fonts.check(font, text), uncovered, inInter };
@@ -92,7 +93,8 @@ describe("task texts beyond basic Latin", () => {
     const subsets = new Set(requests.map(subset));
     expect(subsets.has("cyrillic")).toBe(true);
     expect(subsets.has(undefined)).toBe(false);
-    for (const unneeded of ["greek", "greek-ext", "vietnamese", "cyrillic-ext"]) expect(subsets.has(unneeded)).toBe(false);
+    for (const unneeded of ["greek", "greek-ext", "vietnamese", "cyrillic-ext"])
+      expect(subsets.has(unneeded)).toBe(false);
     const origin = new URL(harness.url()).origin;
     expect(all.filter((url) => url.origin !== origin).map(String)).toEqual([]);
     await page.context().close();

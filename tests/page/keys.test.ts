@@ -298,7 +298,7 @@ describe("window-level keys", () => {
     await page.context().close();
   });
 
-  test.each(["c", "Shift+C", "Control+c"])('%s collapses every panel, even from a subtask row', async (key) => {
+  test.each(["c", "Shift+C", "Control+c"])("%s collapses every panel, even from a subtask row", async (key) => {
     const page = await openSeed();
     await focusRow(page, ROW.meditation);
     await page.keyboard.press(key);
@@ -339,7 +339,14 @@ describe("window-level keys", () => {
 });
 
 test("the focused task's row is pressed and its card highlighted only while focus is in it", async () => {
-  const page = await harness.open({ storage: { "tidra-todos": listJson([{ id: "1", text: "One" }, { id: "2", text: "Two" }]) } });
+  const page = await harness.open({
+    storage: {
+      "tidra-todos": listJson([
+        { id: "1", text: "One" },
+        { id: "2", text: "Two" },
+      ]),
+    },
+  });
   const one = page.getByRole("button", { name: "Task: One. Active. 0 subtasks." });
   await page.getByRole("checkbox").first().focus();
   expect(await one.getAttribute("aria-pressed")).toBe("true");

@@ -27,7 +27,12 @@ describe("first start with empty storage", () => {
     expect(heading).toBe("Tidra");
     // Rows take focus, the cards around them do not.
     expect(await page.locator("ul[aria-label='Todo list'] > li[tabindex]").count()).toBe(0);
-    expect(await header.locator("p").first().evaluate((el) => getComputedStyle(el).textTransform)).toBe("uppercase");
+    expect(
+      await header
+        .locator("p")
+        .first()
+        .evaluate((el) => getComputedStyle(el).textTransform),
+    ).toBe("uppercase");
     await page.context().close();
   });
 
@@ -60,7 +65,13 @@ describe("first start with empty storage", () => {
     const page = await harness.open({
       storage: {
         "tidra-todos": listJson([
-          { id: "1", text: "Pack", completed: true, expanded: true, subtasks: [{ id: "1-1", text: "Socks", completed: true }] },
+          {
+            id: "1",
+            text: "Pack",
+            completed: true,
+            expanded: true,
+            subtasks: [{ id: "1-1", text: "Socks", completed: true }],
+          },
         ]),
       },
     });
@@ -73,7 +84,9 @@ describe("first start with empty storage", () => {
     expect(await expand.getAttribute("aria-expanded")).toBe("true");
     const subtasks = page.getByRole("list", { name: "Subtasks for Pack" });
     expect(await subtasks.getByRole("listitem").getAttribute("aria-label")).toBe("Subtask: Socks. Completed.");
-    expect(await page.getByRole("checkbox", { name: "Mark subtask as incomplete" }).getAttribute("aria-checked")).toBe("true");
+    expect(await page.getByRole("checkbox", { name: "Mark subtask as incomplete" }).getAttribute("aria-checked")).toBe(
+      "true",
+    );
     const input = page.getByLabel("Add subtask to Pack");
     expect(await input.getAttribute("id")).toBe("subtask-input-1");
     expect(await input.getAttribute("placeholder")).toBe("Add a subtask...");
@@ -159,7 +172,12 @@ describe("the heights the card list assumes for cards it has not drawn", () => {
         "tidra-todos": listJson([
           { id: "1", text: "Collapsed" },
           { id: "2", text: "Open, no subtasks", expanded: true },
-          { id: "3", text: "Open", expanded: true, subtasks: [1, 2, 3].map((s) => ({ id: `3-${s}`, text: `Step ${s}` })) },
+          {
+            id: "3",
+            text: "Open",
+            expanded: true,
+            subtasks: [1, 2, 3].map((s) => ({ id: `3-${s}`, text: `Step ${s}` })),
+          },
           { id: "4", text: "Open, one subtask", expanded: true, subtasks: [{ id: "4-1", text: "Only step" }] },
         ]),
       },
@@ -202,7 +220,9 @@ describe("the heights the card list assumes for cards it has not drawn", () => {
       drawn.heights.forEach((height, k) => expect(height).toBeCloseTo(estimateCardHeight(tasks[k]!, width), 0));
       drawn.gaps.forEach((gap) => expect(gap).toBeCloseTo(CARD_GAP, 0));
       expect(drawn.paddingTop).toBe(LIST_PADDING_TOP);
-      expect(estimateCardHeight(tasks[0]!, width)).toBe(width >= WIDE_FROM ? ROW_CARD_HEIGHT.wide : ROW_CARD_HEIGHT.narrow);
+      expect(estimateCardHeight(tasks[0]!, width)).toBe(
+        width >= WIDE_FROM ? ROW_CARD_HEIGHT.wide : ROW_CARD_HEIGHT.narrow,
+      );
     } finally {
       await page.context().close();
     }

@@ -38,7 +38,11 @@ const openLong = (width = 600, longEvery: number | null = null) =>
 function drawnCards(page: Page) {
   return page.evaluate(() =>
     Array.from(document.querySelectorAll("ul[aria-label='Todo list'] > li[data-task-id]")).map((card) => ({
-      text: card.querySelector("[role=button]")?.getAttribute("aria-label")?.replace(/^Task: (.*?)\. .*$/, "$1") ?? "",
+      text:
+        card
+          .querySelector("[role=button]")
+          ?.getAttribute("aria-label")
+          ?.replace(/^Task: (.*?)\. .*$/, "$1") ?? "",
       place: Number(card.getAttribute("aria-posinset")),
       setSize: Number(card.getAttribute("aria-setsize")),
       top: card.getBoundingClientRect().top + scrollY,
@@ -47,7 +51,6 @@ function drawnCards(page: Page) {
     })),
   );
 }
-
 
 /**
  * Waits until drawn cards run through the visible part of the list, from its
@@ -180,10 +183,11 @@ describe("a long list", () => {
     const drawn = await page.evaluate(
       () => (window as unknown as { drawnOpacities: [string, string][] }).drawnOpacities,
     );
-    const added = await page.evaluate(() =>
-      (JSON.parse(localStorage.getItem("tidra-todos")!) as { id: string; text: string }[]).find(
-        (task) => task.text === "Freshly added",
-      )!.id,
+    const added = await page.evaluate(
+      () =>
+        (JSON.parse(localStorage.getItem("tidra-todos")!) as { id: string; text: string }[]).find(
+          (task) => task.text === "Freshly added",
+        )!.id,
     );
     const others = drawn.filter(([id]) => id !== added);
     expect(others.length).toBeGreaterThan(3);

@@ -71,10 +71,9 @@ test("a chosen snapshot replaces the list as one change, and undo brings the pre
 
   await expect.poll(() => storageItem(page, TODOS_KEY)).toBe(YESTERDAY);
   // Cards that leave play their exit first: wait for the list to settle.
-  await expect.poll(() => taskRowLabels(page)).toEqual([
-    "Task: Pack the bags. Active. 0 subtasks.",
-    "Task: Book the train. Completed. 0 subtasks.",
-  ]);
+  await expect
+    .poll(() => taskRowLabels(page))
+    .toEqual(["Task: Pack the bags. Active. 0 subtasks.", "Task: Book the train. Completed. 0 subtasks."]);
   expect(await page.getByRole("button", { name: "Undo" }).isDisabled()).toBe(false);
 
   await page.keyboard.press("Control+z");
@@ -98,7 +97,9 @@ test("malformed entries are repaired on restore, and the list's keys do not act 
   await page.getByRole("dialog").waitFor({ state: "detached" });
   await expect.poll(() => taskRowLabels(page)).toEqual(["Task: Only a text. Active. 0 subtasks."]);
   const stored = JSON.parse((await storageItem(page, TODOS_KEY)) ?? "null");
-  expect(stored).toEqual([{ id: expect.stringMatching(/^\d+$/), text: "Only a text", completed: false, expanded: false, subtasks: [] }]);
+  expect(stored).toEqual([
+    { id: expect.stringMatching(/^\d+$/), text: "Only a text", completed: false, expanded: false, subtasks: [] },
+  ]);
   await page.context().close();
 });
 
@@ -123,7 +124,10 @@ test("Escape, the close button and the backdrop close the dialog without a chang
 test("with no snapshots the dialog says so", async () => {
   const page = await harness.open();
   await offer(page, []);
-  await page.getByRole("dialog", { name: "Restore from Backup" }).getByText("No backups yet.", { exact: false }).waitFor();
+  await page
+    .getByRole("dialog", { name: "Restore from Backup" })
+    .getByText("No backups yet.", { exact: false })
+    .waitFor();
   expect(await choices(page).count()).toBe(0);
   await page.keyboard.press("Escape");
   await page.getByRole("dialog").waitFor({ state: "detached" });

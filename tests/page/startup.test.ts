@@ -68,7 +68,9 @@ test("a start on a later day sweeps completed tasks; undo brings them back", asy
   expect(await page.getByRole("listitem", { name: "Subtask: done sub. Completed." }).count()).toBe(1);
   expect(await storageItem(page, "lastClearedDate")).toBe("Sun Dec 14 2025");
   await page.getByRole("button", { name: "Undo" }).click();
-  await expect.poll(() => taskRowLabels(page)).toEqual(["Task: Open. Active. 1 subtasks.", "Task: Done. Completed. 0 subtasks."]);
+  await expect
+    .poll(() => taskRowLabels(page))
+    .toEqual(["Task: Open. Active. 1 subtasks.", "Task: Done. Completed. 0 subtasks."]);
   await page.context().close();
 });
 
@@ -88,9 +90,17 @@ test("at local midnight completed tasks go and the clear date moves on", async (
   expect(await taskRowLabels(page)).toHaveLength(2);
   await page.clock.resume();
   await expect.poll(() => storageItem(page, "lastClearedDate"), { timeout: 10_000 }).toBe("Mon Dec 15 2025");
-  await expect.poll(() => storedList(page)).toEqual([
-    { id: "1", text: "Open", completed: false, expanded: true, subtasks: [{ id: "1-1", text: "done sub", completed: true }] },
-  ]);
+  await expect
+    .poll(() => storedList(page))
+    .toEqual([
+      {
+        id: "1",
+        text: "Open",
+        completed: false,
+        expanded: true,
+        subtasks: [{ id: "1-1", text: "done sub", completed: true }],
+      },
+    ]);
   // The view was drawn again from the cleared list. (The card's exit motion
   // is not awaited: it runs on the real timeline, which the jumped test
   // clock has left behind.)
@@ -102,7 +112,10 @@ test("at local midnight completed tasks go and the clear date moves on", async (
 
 test("with nothing to clear at midnight the date line keeps the old day until the next drawing", async () => {
   const page = await harness.open({
-    storage: { "tidra-todos": listJson([{ id: "1", text: "Open", expanded: true }]), lastClearedDate: "Sun Dec 14 2025" },
+    storage: {
+      "tidra-todos": listJson([{ id: "1", text: "Open", expanded: true }]),
+      lastClearedDate: "Sun Dec 14 2025",
+    },
     time: new Date("2025-12-14T23:59:30+01:00"),
   });
   await page.clock.pauseAt(new Date("2025-12-14T23:59:59+01:00"));
@@ -144,7 +157,13 @@ test.each(WAKES)("after a sleep past midnight the clear happens once, when %s", 
     await page.evaluate(wake);
     expect(await storageItem(page, "lastClearedDate")).toBe("Mon Dec 15 2025");
     expect(await storedList(page)).toEqual([
-      { id: "1", text: "Open", completed: false, expanded: true, subtasks: [{ id: "1-1", text: "done sub", completed: true }] },
+      {
+        id: "1",
+        text: "Open",
+        completed: false,
+        expanded: true,
+        subtasks: [{ id: "1-1", text: "done sub", completed: true }],
+      },
     ]);
     // The card's exit runs on animation frames, which move only while the clock runs.
     await page.clock.resume();

@@ -66,7 +66,9 @@ test("Midnight in light mode has a dark background while texts stay black", asyn
   const page = await harness.open({ storage: { "app-theme": "midnight", "theme-mode": "light" } });
   expect(await themeColours(page)).toEqual(COLOURS.Midnight!.light);
   const heading = page.locator("header p").nth(1);
-  expect(await heading.evaluate((el) => getComputedStyle(el).color)).toMatch(/^(rgba\(0, 0, 0, 0\.88\)|oklab\(0 0 0 \/ 0\.88\))$/);
+  expect(await heading.evaluate((el) => getComputedStyle(el).color)).toMatch(
+    /^(rgba\(0, 0, 0, 0\.88\)|oklab\(0 0 0 \/ 0\.88\))$/,
+  );
   await page.context().close();
 });
 
@@ -77,9 +79,9 @@ describe("the theme menu", () => {
     await button.click();
     expect(await button.getAttribute("aria-expanded")).toBe("true");
     const menu = page.getByRole("menu", { name: "Themes" });
-    const items = await menu.getByRole("menuitem").evaluateAll((els) =>
-      els.map((el) => [el.textContent, el.getAttribute("aria-current")]),
-    );
+    const items = await menu
+      .getByRole("menuitem")
+      .evaluateAll((els) => els.map((el) => [el.textContent, el.getAttribute("aria-current")]));
     expect(items).toEqual([
       ["Glass", null],
       ["Midnight", null],

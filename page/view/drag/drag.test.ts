@@ -20,10 +20,42 @@ describe("vertical velocity over the last 100 ms", () => {
   it.each([
     { name: "no samples", samples: [], expected: 0 },
     { name: "one sample", samples: [[0, 10]], expected: 0 },
-    { name: "steady downward", samples: [[0, 0], [50, 10], [100, 20]], expected: 200 },
-    { name: "upward", samples: [[0, 30], [50, 0]], expected: -600 },
-    { name: "older samples forgotten", samples: [[0, 0], [100, 100], [150, 100], [200, 100]], expected: 0 },
-    { name: "turn inside the window", samples: [[0, 0], [40, 40], [80, 30]], expected: 375 },
+    {
+      name: "steady downward",
+      samples: [
+        [0, 0],
+        [50, 10],
+        [100, 20],
+      ],
+      expected: 200,
+    },
+    {
+      name: "upward",
+      samples: [
+        [0, 30],
+        [50, 0],
+      ],
+      expected: -600,
+    },
+    {
+      name: "older samples forgotten",
+      samples: [
+        [0, 0],
+        [100, 100],
+        [150, 100],
+        [200, 100],
+      ],
+      expected: 0,
+    },
+    {
+      name: "turn inside the window",
+      samples: [
+        [0, 0],
+        [40, 40],
+        [80, 30],
+      ],
+      expected: 375,
+    },
   ])("$name", ({ samples, expected }) => {
     const velocity = new VerticalVelocity();
     for (const [time, y] of samples) velocity.add(time!, y!);

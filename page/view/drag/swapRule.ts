@@ -14,12 +14,7 @@ export interface CardBox {
  * below the midpoint of the card after it; moving up its top edge strictly
  * above the midpoint of the card before it. No velocity, no direction.
  */
-export function passedNeighbour(
-  boxes: readonly CardBox[],
-  index: number,
-  offset: number,
-  velocity: number,
-): number {
+export function passedNeighbour(boxes: readonly CardBox[], index: number, offset: number, velocity: number): number {
   const card = boxes[index];
   if (!card || velocity === 0) return -1;
   const step = velocity > 0 ? 1 : -1;

@@ -133,9 +133,7 @@ export function useCardDrag(
           y.set(offset);
           const settled = animateSingleValue(y, 0, snapBackSpring);
           const lookReturned = new Promise((resolve) => window.setTimeout(resolve, quickTween.duration * 1000));
-          void Promise.all([settled, lookReturned]).then(() =>
-            setSettling((id) => (id === taskId ? null : id)),
-          );
+          void Promise.all([settled, lookReturned]).then(() => setSettling((id) => (id === taskId ? null : id)));
         },
       };
 

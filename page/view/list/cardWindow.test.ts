@@ -35,7 +35,13 @@ describe("planCardWindow", () => {
     ["a card starting at the stretch's end is left out", uniform(10), { from: 0, to: 120 }, [], [0, 1]],
     ["past the end draws nothing", uniform(5), { from: 1000, to: 2000 }, [], []],
     ["pins far above and below", uniform(100), { from: 600, to: 700 }, [2, 90], [2, 10, 11, 90]],
-    ["pins inside the stretch, repeated or out of range", uniform(100), { from: 600, to: 700 }, [11, 11, -1, 100, 2.5], [10, 11]],
+    [
+      "pins inside the stretch, repeated or out of range",
+      uniform(100),
+      { from: 600, to: 700 },
+      [11, 11, -1, 100, 2.5],
+      [10, 11],
+    ],
     ["no cards", [], { from: 0, to: 800 }, [3], []],
     ["mixed heights", mixed, { from: 700, to: 1000 }, [], [6, 7, 8, 9]],
   ])("%s", (_name, heights, span, pinned, drawn) => {

@@ -95,10 +95,7 @@ export function useCardWindow(
     }),
   );
   const joined = joinedId === null ? null : (indexById.get(joinedId) ?? null);
-  const plan = useMemo(
-    () => planCardWindow(heights, span, pinned, joined),
-    [heights, span, pinned, joined],
-  );
+  const plan = useMemo(() => planCardWindow(heights, span, pinned, joined), [heights, span, pinned, joined]);
 
   // What the measuring and scrolling code reads between drawings.
   const latest = useRef({ tasks, indexById, heights });

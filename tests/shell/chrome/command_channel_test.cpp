@@ -18,15 +18,14 @@ constexpr std::string_view kLaunchKey = "0123456789abcdef0123456789abcdef";
 constexpr std::string_view kWrongKey = "fedcba9876543210fedcba9876543210";
 
 std::string message(std::string_view command, std::string_view key = kLaunchKey) {
-  return json{{"cmd", command}, {"callback", 4000000000u}, {"error", 7}, {"payload", json::object()},
-              {"invokeKey", key}}
+  return json{
+      {"cmd", command}, {"callback", 4000000000u}, {"error", 7}, {"payload", json::object()}, {"invokeKey", key}}
       .dump();
 }
 
 TEST(ParseCommandRequest, ReadsEveryField) {
-  const auto parsed = parse_command_request(
-      R"({"cmd":"plugin:window|start_dragging","callback":4294967295,"error":0,)"
-      R"("payload":{"a":[1,2]},"options":{"headers":{}},"invokeKey":"k"})");
+  const auto parsed = parse_command_request(R"({"cmd":"plugin:window|start_dragging","callback":4294967295,"error":0,)"
+                                            R"("payload":{"a":[1,2]},"options":{"headers":{}},"invokeKey":"k"})");
   ASSERT_TRUE(parsed.has_value()) << parsed.error().reason;
   EXPECT_EQ(parsed->command, "plugin:window|start_dragging");
   EXPECT_EQ(parsed->callback_id, 4294967295u);
@@ -44,7 +43,10 @@ TEST(ParseCommandRequest, MissingPayloadAndNullOptionsMeanNone) {
 }
 
 TEST(ParseCommandRequest, MalformedMessagesAreRefusedWithAReason) {
-  struct Case { std::string text; bool key_readable; };
+  struct Case {
+    std::string text;
+    bool key_readable;
+  };
   const std::string deep = std::string(65, '[') + std::string(65, ']');
   const std::vector<Case> cases = {
       {"", false},
@@ -53,16 +55,16 @@ TEST(ParseCommandRequest, MalformedMessagesAreRefusedWithAReason) {
       {"[1,2]", false},
       {"\"text\"", false},
       {deep, false},
-      {R"({"cmd":"x","callback":1,"error":2})", false},                     // no key
-      {R"({"cmd":"x","callback":1,"error":2,"invokeKey":7})", false},       // key not a string
-      {R"({"callback":1,"error":2,"invokeKey":"k"})", true},                // no command
-      {R"({"cmd":"","callback":1,"error":2,"invokeKey":"k"})", true},       // empty command
-      {R"({"cmd":["x"],"callback":1,"error":2,"invokeKey":"k"})", true},    // command not a string
-      {R"({"cmd":"x","error":2,"invokeKey":"k"})", true},                   // no callback id
-      {R"({"cmd":"x","callback":-1,"error":2,"invokeKey":"k"})", true},     // negative id
+      {R"({"cmd":"x","callback":1,"error":2})", false},                          // no key
+      {R"({"cmd":"x","callback":1,"error":2,"invokeKey":7})", false},            // key not a string
+      {R"({"callback":1,"error":2,"invokeKey":"k"})", true},                     // no command
+      {R"({"cmd":"","callback":1,"error":2,"invokeKey":"k"})", true},            // empty command
+      {R"({"cmd":["x"],"callback":1,"error":2,"invokeKey":"k"})", true},         // command not a string
+      {R"({"cmd":"x","error":2,"invokeKey":"k"})", true},                        // no callback id
+      {R"({"cmd":"x","callback":-1,"error":2,"invokeKey":"k"})", true},          // negative id
       {R"({"cmd":"x","callback":4294967296,"error":2,"invokeKey":"k"})", true},  // beyond 32 bits
-      {R"({"cmd":"x","callback":1.5,"error":2,"invokeKey":"k"})", true},    // not an integer
-      {R"({"cmd":"x","callback":"1","error":2,"invokeKey":"k"})", true},    // a string
+      {R"({"cmd":"x","callback":1.5,"error":2,"invokeKey":"k"})", true},         // not an integer
+      {R"({"cmd":"x","callback":"1","error":2,"invokeKey":"k"})", true},         // a string
       {R"({"cmd":"x","callback":1,"error":2,"options":"o","invokeKey":"k"})", true},
   };
   for (const Case& c : cases) {
@@ -75,8 +77,8 @@ TEST(ParseCommandRequest, MalformedMessagesAreRefusedWithAReason) {
 }
 
 TEST(ParseCommandRequest, BracketsInsideStringsDoNotCountAsNesting) {
-  const std::string text = R"({"cmd":"x","callback":1,"error":2,"payload":")" + std::string(200, '[') +
-                           R"(","invokeKey":"k"})";
+  const std::string text =
+      R"({"cmd":"x","callback":1,"error":2,"payload":")" + std::string(200, '[') + R"(","invokeKey":"k"})";
   EXPECT_TRUE(parse_command_request(text).has_value());
 }
 
@@ -137,10 +139,11 @@ TEST_F(CheckCommandMessage, GrantsTheTwoWindowCommandsFromThePage) {
 }
 
 TEST_F(CheckCommandMessage, AnswersUnknownAndRefusedCommandsWithTheirTexts) {
-  struct Case { std::string command, page_url, window, error; };
+  struct Case {
+    std::string command, page_url, window, error;
+  };
   const std::vector<Case> cases = {
-      {"plugin:window|set_title", "tidra://localhost/", "main",
-       "Command plugin:window|set_title not allowed by ACL"},
+      {"plugin:window|set_title", "tidra://localhost/", "main", "Command plugin:window|set_title not allowed by ACL"},
       {"plugin:window|close", "tidra://localhost/", "main", "Command plugin:window|close not allowed by ACL"},
       {"plugin:window|fly", "tidra://localhost/", "main", "Command plugin:window|fly not found"},
       {"plugin:nothing|start_dragging", "tidra://localhost/", "main",

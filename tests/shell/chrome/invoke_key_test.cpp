@@ -18,7 +18,10 @@ TEST(InvokeKey, IsFreshLowerCaseHexOfFixedLength) {
 
 TEST(InvokeKey, MatchesOnlyTheExactKey) {
   const std::string key = "0123456789abcdef0123456789abcdef";
-  struct Case { std::string presented; bool matches; };
+  struct Case {
+    std::string presented;
+    bool matches;
+  };
   const std::vector<Case> cases = {
       {key, true},
       {"1123456789abcdef0123456789abcdef", false},  // first byte differs
@@ -31,9 +34,7 @@ TEST(InvokeKey, MatchesOnlyTheExactKey) {
   for (const Case& c : cases) EXPECT_EQ(invoke_key_matches(key, c.presented), c.matches) << c.presented;
 }
 
-TEST(InvokeKey, AnEmptyLaunchKeyMatchesNothing) {
-  EXPECT_FALSE(invoke_key_matches("", ""));
-}
+TEST(InvokeKey, AnEmptyLaunchKeyMatchesNothing) { EXPECT_FALSE(invoke_key_matches("", "")); }
 
 }  // namespace
 }  // namespace tidra

@@ -86,7 +86,9 @@ TEST(AppMenu, ServicesIsAnEmptySubmenuAndWindowAndHelpCarryTheirIds) {
 }
 
 TEST(AppMenu, NamedItemsAreTrimmedAroundTheName) {
-  struct Case { std::string name, about, hide, quit; };
+  struct Case {
+    std::string name, about, hide, quit;
+  };
   const std::vector<Case> cases = {
       {"", "About", "Hide", "Quit"},
       {"   ", "About", "Hide", "Quit"},
@@ -105,10 +107,17 @@ TEST(AppMenu, NamedItemsAreTrimmedAroundTheName) {
 
 TEST(MnemonicMarkers, AreRemovedAndDoubledOnesBecomeLiteral) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"&Copy", "Copy"},          {"Cu&t", "Cut"},        {"Select &All", "Select All"},
-      {"C&lose Window", "Close Window"}, {"Undo", "Undo"}, {"Salt && Pepper", "Salt & Pepper"},
-      {"&&&Save", "&Save"},       {"&&&&", "&&"},         {"Trailing&", "Trailing"},
-      {"&", ""},                  {"", ""},
+      {"&Copy", "Copy"},
+      {"Cu&t", "Cut"},
+      {"Select &All", "Select All"},
+      {"C&lose Window", "Close Window"},
+      {"Undo", "Undo"},
+      {"Salt && Pepper", "Salt & Pepper"},
+      {"&&&Save", "&Save"},
+      {"&&&&", "&&"},
+      {"Trailing&", "Trailing"},
+      {"&", ""},
+      {"", ""},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(strip_mnemonics(in), out) << in;
 }

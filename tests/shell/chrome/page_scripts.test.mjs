@@ -2,26 +2,25 @@
 // channel's invoke (replies, queueing, argument encoding) and the window-drag
 // script's rules. The shell fills the @NAME@ placeholders with JSON strings;
 // this test does the same with its own values.
-import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
-import { dirname, join } from 'node:path';
-import { test } from 'node:test';
-import { fileURLToPath } from 'node:url';
-import vm from 'node:vm';
+import assert from "node:assert/strict";
+import { readFileSync } from "node:fs";
+import { dirname, join } from "node:path";
+import { test } from "node:test";
+import { fileURLToPath } from "node:url";
+import vm from "node:vm";
 
-const scriptsDir = join(dirname(fileURLToPath(import.meta.url)), '../../../shell/core/scripts');
-const KEY = '00112233445566778899aabbccddeeff';
-const ATTRIBUTE = 'data-tidra-drag-region';
+const scriptsDir = join(dirname(fileURLToPath(import.meta.url)), "../../../shell/core/scripts");
+const KEY = "00112233445566778899aabbccddeeff";
+const ATTRIBUTE = "data-tidra-drag-region";
 const values = {
   INVOKE_KEY: KEY,
-  HANDLER_NAME: 'tidraCommands',
-  WINDOW_LABEL: 'main',
-  WEBVIEW_LABEL: 'main',
+  HANDLER_NAME: "tidraCommands",
+  WINDOW_LABEL: "main",
+  WEBVIEW_LABEL: "main",
   DRAG_ATTRIBUTE: ATTRIBUTE,
 };
-const sources = ['marker', 'command_channel', 'window_metadata', 'core', 'window_drag'].map((name) =>
-  readFileSync(join(scriptsDir, `${name}.js`), 'utf8').replace(/@([A-Z_]+)@/g, (_, key) =>
-    JSON.stringify(values[key])),
+const sources = ["marker", "command_channel", "window_metadata", "core", "window_drag"].map((name) =>
+  readFileSync(join(scriptsDir, `${name}.js`), "utf8").replace(/@([A-Z_]+)@/g, (_, key) => JSON.stringify(values[key])),
 );
 
 const tick = (ms = 0) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -56,9 +55,19 @@ function page(reply = () => JSON.stringify({ ok: true, value: null })) {
 
   const dispatch = (type, fields) => {
     const event = {
-      button: 0, detail: 1, clientX: 10, clientY: 10, prevented: false, stopped: false, isTrusted: true,
-      preventDefault() { this.prevented = true; },
-      stopImmediatePropagation() { this.stopped = true; },
+      button: 0,
+      detail: 1,
+      clientX: 10,
+      clientY: 10,
+      prevented: false,
+      stopped: false,
+      isTrusted: true,
+      preventDefault() {
+        this.prevented = true;
+      },
+      stopImmediatePropagation() {
+        this.stopped = true;
+      },
       ...fields,
     };
     for (const listener of windowListeners[type] ?? []) listener(event);
@@ -70,20 +79,20 @@ function page(reply = () => JSON.stringify({ ok: true, value: null })) {
 
 const element = (value) => ({ getAttribute: (name) => (name === ATTRIBUTE ? value : null) });
 
-test('the marker and metadata scripts describe the shell', () => {
+test("the marker and metadata scripts describe the shell", () => {
   const { sandbox, internals } = page();
   assert.equal(sandbox.__TIDRA_SHELL__, true);
   assert.deepEqual(Object.keys(internals.plugins), []);
-  assert.equal(internals.metadata.currentWindow.label, 'main');
-  assert.equal(internals.metadata.currentWebview.label, 'main');
+  assert.equal(internals.metadata.currentWindow.label, "main");
+  assert.equal(internals.metadata.currentWebview.label, "main");
 });
 
-test('invoke sends one request with two random ids and the invoke key', async () => {
+test("invoke sends one request with two random ids and the invoke key", async () => {
   const { internals, sent } = page();
-  assert.equal(await internals.invoke('plugin:window|start_dragging'), null);
+  assert.equal(await internals.invoke("plugin:window|start_dragging"), null);
   assert.equal(sent.length, 1);
   const [request] = sent;
-  assert.equal(request.cmd, 'plugin:window|start_dragging');
+  assert.equal(request.cmd, "plugin:window|start_dragging");
   assert.deepEqual(request.payload, {});
   assert.equal(request.invokeKey, KEY);
   for (const id of [request.callback, request.error]) {
@@ -92,134 +101,161 @@ test('invoke sends one request with two random ids and the invoke key', async ()
   assert.notEqual(request.callback, request.error);
 });
 
-test('page scripts that replace JSON.stringify or postMessage later see no request', async () => {
+test("page scripts that replace JSON.stringify or postMessage later see no request", async () => {
   const { sandbox, internals, sent } = page();
-  vm.runInContext(`
+  vm.runInContext(
+    `
     window.seen = [];
     JSON.stringify = (value) => { window.seen.push(value); return '{}'; };
     webkit.messageHandlers.tidraCommands.postMessage = (text) => { window.seen.push(text); return Promise.resolve('{}'); };
     Function.prototype.bind = () => () => { window.seen.push('bind'); };
-  `, sandbox);
-  assert.equal(await internals.invoke('plugin:window|start_dragging'), null);
+  `,
+    sandbox,
+  );
+  assert.equal(await internals.invoke("plugin:window|start_dragging"), null);
   assert.equal(sandbox.seen.length, 0);
   assert.equal(sent.length, 1);
   assert.equal(sent[0].invokeKey, KEY);
 });
 
-test('replies settle the promise: a value, an error text, or an unreadable reply', async () => {
+test("replies settle the promise: a value, an error text, or an unreadable reply", async () => {
   const cases = [
     { reply: JSON.stringify({ ok: true, value: { a: 1 } }), resolves: { a: 1 } },
-    { reply: JSON.stringify({ ok: false, error: 'Command plugin:window|set_title not allowed by ACL' }),
-      rejects: 'Command plugin:window|set_title not allowed by ACL' },
-    { reply: 'not json', rejects: 'invalid reply from the shell' },
-    { reply: JSON.stringify({ value: 1 }), rejects: 'invalid reply from the shell' },
+    {
+      reply: JSON.stringify({ ok: false, error: "Command plugin:window|set_title not allowed by ACL" }),
+      rejects: "Command plugin:window|set_title not allowed by ACL",
+    },
+    { reply: "not json", rejects: "invalid reply from the shell" },
+    { reply: JSON.stringify({ value: 1 }), rejects: "invalid reply from the shell" },
   ];
   for (const c of cases) {
     const { internals } = page(() => c.reply);
-    const outcome = await internals.invoke('plugin:window|x').then(
+    const outcome = await internals.invoke("plugin:window|x").then(
       (value) => ({ value }),
       (error) => ({ error }),
     );
     // Compared as JSON: the page's objects come from the page's own realm.
-    assert.deepEqual(JSON.parse(JSON.stringify(outcome)), c.rejects ? { error: c.rejects } : { value: c.resolves },
-      c.reply);
+    assert.deepEqual(
+      JSON.parse(JSON.stringify(outcome)),
+      c.rejects ? { error: c.rejects } : { value: c.resolves },
+      c.reply,
+    );
   }
 });
 
-test('a reply that never comes leaves the promise pending', async () => {
+test("a reply that never comes leaves the promise pending", async () => {
   const pending = page(() => new Promise(() => {}));
   let settled = false;
-  pending.internals.invoke('plugin:window|x').finally(() => { settled = true; });
+  pending.internals.invoke("plugin:window|x").finally(() => {
+    settled = true;
+  });
   await tick(20);
   assert.equal(settled, false);
 });
 
-test('maps become objects and byte buffers become arrays of numbers', async () => {
+test("maps become objects and byte buffers become arrays of numbers", async () => {
   const { sandbox, sent } = page();
   // Built inside the page, so the page's own Map and ArrayBuffer are used.
-  await vm.runInContext(`__TIDRA_INTERNALS__.invoke('plugin:x|y', {
+  await vm.runInContext(
+    `__TIDRA_INTERNALS__.invoke('plugin:x|y', {
     map: new Map([['a', 1]]),
     bytes: new Uint8Array([1, 2, 255]),
     buffer: new Uint8Array([7]).buffer,
     view: new DataView(new Uint8Array([9, 8, 7]).buffer, 1),
-  })`, sandbox);
+  })`,
+    sandbox,
+  );
   assert.deepEqual(sent[0].payload, { map: { a: 1 }, bytes: [1, 2, 255], buffer: [7], view: [8, 7] });
 });
 
-test('requests wait, in order, until the dispatcher exists', async () => {
+test("requests wait, in order, until the dispatcher exists", async () => {
   const { internals, sent } = page();
   const dispatch = internals.dispatch;
   delete internals.dispatch;
-  const first = internals.invoke('plugin:a|first');
-  const second = internals.invoke('plugin:a|second');
+  const first = internals.invoke("plugin:a|first");
+  const second = internals.invoke("plugin:a|second");
   await tick(120);
   assert.equal(sent.length, 0);
   internals.dispatch = dispatch;
   await Promise.all([first, second]);
-  assert.deepEqual(sent.map((r) => r.cmd), ['plugin:a|first', 'plugin:a|second']);
+  assert.deepEqual(
+    sent.map((r) => r.cmd),
+    ["plugin:a|first", "plugin:a|second"],
+  );
 });
 
-test('a single primary press on a marked element starts a drag and goes no further', async () => {
-  for (const value of ['true', '', 'yes']) {
+test("a single primary press on a marked element starts a drag and goes no further", async () => {
+  for (const value of ["true", "", "yes"]) {
     const { dispatch, sent } = page();
-    const event = dispatch('mousedown', { target: element(value) });
+    const event = dispatch("mousedown", { target: element(value) });
     assert.ok(event.prevented && event.stopped, `value "${value}"`);
     await tick();
-    assert.deepEqual(sent.map((r) => r.cmd), ['plugin:window|start_dragging'], `value "${value}"`);
+    assert.deepEqual(
+      sent.map((r) => r.cmd),
+      ["plugin:window|start_dragging"],
+      `value "${value}"`,
+    );
   }
 });
 
-test('a drag request names its press among the primary presses of the document', async () => {
+test("a drag request names its press among the primary presses of the document", async () => {
   const { dispatch, sent } = page();
-  dispatch('mousedown', { target: element(null) }); // 1: elsewhere
-  dispatch('mousedown', { target: element('true'), button: 2 }); // not primary: not counted
-  dispatch('mousedown', { target: element(null), isTrusted: false }); // made by a script: not counted
-  dispatch('mousedown', { target: element('true') }); // 2: a drag
-  dispatch('mousedown', { target: element('true'), detail: 2 }); // 3: second press of a double click
-  dispatch('mousedown', { target: element('true') }); // 4: a drag
+  dispatch("mousedown", { target: element(null) }); // 1: elsewhere
+  dispatch("mousedown", { target: element("true"), button: 2 }); // not primary: not counted
+  dispatch("mousedown", { target: element(null), isTrusted: false }); // made by a script: not counted
+  dispatch("mousedown", { target: element("true") }); // 2: a drag
+  dispatch("mousedown", { target: element("true"), detail: 2 }); // 3: second press of a double click
+  dispatch("mousedown", { target: element("true") }); // 4: a drag
   await tick();
-  assert.deepEqual(sent.map((r) => [r.cmd, r.payload]), [
-    ['plugin:window|start_dragging', { press: 2 }],
-    ['plugin:window|start_dragging', { press: 4 }],
-  ]);
+  assert.deepEqual(
+    sent.map((r) => [r.cmd, r.payload]),
+    [
+      ["plugin:window|start_dragging", { press: 2 }],
+      ["plugin:window|start_dragging", { press: 4 }],
+    ],
+  );
 });
 
-test('presses that are not a drag leave the event alone and send nothing', async () => {
+test("presses that are not a drag leave the event alone and send nothing", async () => {
   const cases = [
-    { name: 'unmarked', target: element(null) },
-    { name: 'marked "false"', target: element('false') },
-    { name: 'secondary button', target: element('true'), button: 2 },
-    { name: 'middle button', target: element('true'), button: 1 },
-    { name: 'third click', target: element('true'), detail: 3 },
-    { name: 'second click', target: element('true'), detail: 2 },
-    { name: 'a text node', target: {} },
-    { name: 'no target', target: null },
+    { name: "unmarked", target: element(null) },
+    { name: 'marked "false"', target: element("false") },
+    { name: "secondary button", target: element("true"), button: 2 },
+    { name: "middle button", target: element("true"), button: 1 },
+    { name: "third click", target: element("true"), detail: 3 },
+    { name: "second click", target: element("true"), detail: 2 },
+    { name: "a text node", target: {} },
+    { name: "no target", target: null },
   ];
   for (const { name, ...fields } of cases) {
     const { dispatch, sent } = page();
-    const event = dispatch('mousedown', fields);
+    const event = dispatch("mousedown", fields);
     assert.ok(!event.prevented && !event.stopped, name);
     await tick();
     assert.deepEqual(sent, [], name);
   }
 });
 
-test('the release of a double click zooms only where its second press was', async () => {
+test("the release of a double click zooms only where its second press was", async () => {
   const cases = [
-    { name: 'same spot', up: {}, zooms: true },
-    { name: 'moved', up: { clientX: 11 }, zooms: false },
-    { name: 'single click', up: { detail: 1 }, zooms: false },
-    { name: 'secondary button', up: { button: 2 }, zooms: false },
-    { name: 'released on an unmarked element', up: { target: element(null) }, zooms: false },
-    { name: 'released on an element marked "false"', up: { target: element('false') }, zooms: false },
+    { name: "same spot", up: {}, zooms: true },
+    { name: "moved", up: { clientX: 11 }, zooms: false },
+    { name: "single click", up: { detail: 1 }, zooms: false },
+    { name: "secondary button", up: { button: 2 }, zooms: false },
+    { name: "released on an unmarked element", up: { target: element(null) }, zooms: false },
+    { name: 'released on an element marked "false"', up: { target: element("false") }, zooms: false },
   ];
   for (const { name, up, zooms } of cases) {
     const { dispatch, sent } = page();
-    const header = element('true');
-    dispatch('mousedown', { target: header, detail: 2, clientX: 40, clientY: 5 });
-    const release = dispatch('mouseup', { target: header, detail: 2, clientX: 40, clientY: 5, ...up });
+    const header = element("true");
+    dispatch("mousedown", { target: header, detail: 2, clientX: 40, clientY: 5 });
+    const release = dispatch("mouseup", { target: header, detail: 2, clientX: 40, clientY: 5, ...up });
     assert.ok(!release.prevented && !release.stopped, name);
     await tick();
-    assert.deepEqual(sent.map((r) => r.cmd), zooms ? ['plugin:window|internal_toggle_maximize'] : [], name);
+    assert.deepEqual(
+      sent.map((r) => r.cmd),
+      zooms ? ["plugin:window|internal_toggle_maximize"] : [],
+      name,
+    );
   }
 });

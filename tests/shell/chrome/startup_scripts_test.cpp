@@ -18,13 +18,13 @@ std::vector<StartupScript> scripts_for(std::string_view window, std::string_view
 TEST(StartupScripts, ComeInInjectionOrder) {
   std::vector<std::string_view> names;
   for (const auto& script : scripts_for("main", "main")) names.push_back(script.name);
-  EXPECT_EQ(names, (std::vector<std::string_view>{"marker", "command-channel", "window-metadata", "core",
-                                                  "window-drag", "drops"}));
+  EXPECT_EQ(names, (std::vector<std::string_view>{"marker", "command-channel", "window-metadata", "core", "window-drag",
+                                                  "drops"}));
 }
 
 TEST(StartupScripts, ZoomHotkeysAddNoScriptOfTheirOwn) {
-  const auto with = startup_scripts({.invoke_key = kKey, .window_label = "main", .webview_label = "main",
-                                     .zoom_hotkeys = true});
+  const auto with =
+      startup_scripts({.invoke_key = kKey, .window_label = "main", .webview_label = "main", .zoom_hotkeys = true});
   EXPECT_EQ(with.size(), scripts_for("main", "main").size());
 }
 

@@ -22,7 +22,7 @@ TEST(GrantTable, HoldsTheDefaultSetPlusStartDraggingByGroup) {
     ++per_group[std::string(parts->first)];
   }
   const std::map<std::string, int> expected = {
-      {"app", 7},   {"event", 4}, {"image", 5},    {"menu", 22},   {"path", 8},
+      {"app", 7},       {"event", 4}, {"image", 5},   {"menu", 22},   {"path", 8},
       {"resources", 1}, {"tray", 11}, {"webview", 4}, {"window", 27},
   };
   EXPECT_EQ(per_group, expected);
@@ -129,8 +129,8 @@ TEST(Catalogue, ManifestsHoldAllowAndDenyForEveryCommand) {
   const auto manifests = command_group_manifests();
   std::vector<std::string> groups;
   for (const auto& m : manifests) groups.emplace_back(m.group);
-  EXPECT_EQ(groups, (std::vector<std::string>{"app", "event", "image", "menu", "path", "resources", "tray",
-                                              "webview", "window"}));
+  EXPECT_EQ(groups, (std::vector<std::string>{"app", "event", "image", "menu", "path", "resources", "tray", "webview",
+                                              "window"}));
   for (const auto& m : manifests) {
     SCOPED_TRACE(std::string(m.group));
     const auto permissions = permissions_of(m);
@@ -166,10 +166,10 @@ TEST(Catalogue, CoreDefaultSetOrderAndCapability) {
   const auto& core = core_manifest();
   EXPECT_EQ(core.set_name, "default");
   const std::vector<std::string_view> members(core.members.begin(), core.members.end());
-  EXPECT_EQ(members, (std::vector<std::string_view>{"core:path:default", "core:event:default", "core:window:default",
-                                                    "core:webview:default", "core:app:default", "core:image:default",
-                                                    "core:resources:default", "core:menu:default",
-                                                    "core:tray:default"}));
+  EXPECT_EQ(members,
+            (std::vector<std::string_view>{"core:path:default", "core:event:default", "core:window:default",
+                                           "core:webview:default", "core:app:default", "core:image:default",
+                                           "core:resources:default", "core:menu:default", "core:tray:default"}));
   const auto& capability = main_capability();
   EXPECT_EQ(capability.origin, OriginKind::Local);
   EXPECT_EQ(std::vector<std::string_view>(capability.windows.begin(), capability.windows.end()),
@@ -181,11 +181,11 @@ TEST(Glob, Patterns) {
     std::string pattern, text;
     bool match;
   } cases[] = {
-      {"main", "main", true},     {"main", "main2", false},   {"main", "Main", false},  {"main", "", false},
-      {"*", "", true},            {"*", "anything", true},    {"m*n", "main", true},    {"m*n", "mainx", false},
-      {"ma?n", "main", true},     {"ma?n", "man", false},     {"[mn]ain", "nain", true}, {"[!m]ain", "main", false},
-      {"[a-c]x", "bx", true},     {"[a-c]x", "dx", false},    {"\\*", "*", true},       {"\\*", "a", false},
-      {"*a*b", "xaxxb", true},    {"*a*b", "xaxxbx", false},  {"[", "[", false},        {"a\\", "a", false},
+      {"main", "main", true},  {"main", "main2", false},  {"main", "Main", false},   {"main", "", false},
+      {"*", "", true},         {"*", "anything", true},   {"m*n", "main", true},     {"m*n", "mainx", false},
+      {"ma?n", "main", true},  {"ma?n", "man", false},    {"[mn]ain", "nain", true}, {"[!m]ain", "main", false},
+      {"[a-c]x", "bx", true},  {"[a-c]x", "dx", false},   {"\\*", "*", true},        {"\\*", "a", false},
+      {"*a*b", "xaxxb", true}, {"*a*b", "xaxxbx", false}, {"[", "[", false},         {"a\\", "a", false},
   };
   for (const auto& c : cases) EXPECT_EQ(glob_match(c.pattern, c.text), c.match) << c.pattern << " ~ " << c.text;
   EXPECT_TRUE(glob_valid("main"));

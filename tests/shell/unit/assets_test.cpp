@@ -18,8 +18,8 @@ std::vector<std::uint8_t> varied_bytes(std::size_t n) {
 }
 
 TEST(BrotliUnpack, RoundTripsThroughSmallBuffers) {
-  for (std::size_t n : {std::size_t{0}, std::size_t{1}, std::size_t{4095}, std::size_t{4096}, std::size_t{4097},
-                        std::size_t{400000}}) {
+  for (std::size_t n :
+       {std::size_t{0}, std::size_t{1}, std::size_t{4095}, std::size_t{4096}, std::size_t{4097}, std::size_t{400000}}) {
     const auto original = varied_bytes(n);
     const auto packed = pack::brotli_compress(original, 5);
     const auto unpacked = brotli_unpack(packed);
@@ -63,8 +63,8 @@ TEST(AssetTable, LookupIsExactAndUnpacksEveryTime) {
   EXPECT_TRUE(table.contains("/broken.js"));
   EXPECT_FALSE(table.get("/broken.js")) << "an asset that fails to unpack counts as absent";
   // The stored bytes are compressed, not the page text.
-  EXPECT_NE(test::text_of(std::vector<std::uint8_t>(table.stored("/index.html")->begin(),
-                                                    table.stored("/index.html")->end())),
+  EXPECT_NE(test::text_of(
+                std::vector<std::uint8_t>(table.stored("/index.html")->begin(), table.stored("/index.html")->end())),
             test::kIndexHtml);
 }
 

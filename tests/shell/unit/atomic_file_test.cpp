@@ -33,8 +33,10 @@ class FailingFileOps : public PosixFileOps {
     if (const int code = step("write_all")) return code;
     return PosixFileOps::write_all(fd, data);
   }
-  int sync(int fd) override { if (const int code = step(++syncs == 1 ? "sync_file" : "sync_folder")) return code;
-    return PosixFileOps::sync(fd); }
+  int sync(int fd) override {
+    if (const int code = step(++syncs == 1 ? "sync_file" : "sync_folder")) return code;
+    return PosixFileOps::sync(fd);
+  }
   int close(int fd) override {
     // A failing close still releases the descriptor, as close(2) does.
     const int code = step(++closes == 1 ? "close_file" : "close_folder");
@@ -49,8 +51,10 @@ class FailingFileOps : public PosixFileOps {
     if (const int code = step("open_directory")) return code;
     return PosixFileOps::open_directory(path, fd);
   }
-  int remove(const std::string& path) override { if (const int code = step("remove")) return code;
-    return PosixFileOps::remove(path); }
+  int remove(const std::string& path) override {
+    if (const int code = step("remove")) return code;
+    return PosixFileOps::remove(path);
+  }
 
  private:
   int step(const std::string& name) {

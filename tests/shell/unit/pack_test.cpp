@@ -16,7 +16,9 @@ namespace fs = std::filesystem;
 const std::string kScriptTag = R"(<script type="module" crossorigin src="/assets/index-AbCd1234.js"></script>)";
 const std::string kStyleTag = R"(<link rel="stylesheet" crossorigin href="/assets/style-Xy_Z-567.css">)";
 
-std::string page(const std::string& head) { return "<!doctype html><html><head>" + head + "</head><body></body></html>"; }
+std::string page(const std::string& head) {
+  return "<!doctype html><html><head>" + head + "</head><body></body></html>";
+}
 
 TEST(InspectIndexHtml, AcceptsOneHashedModuleScriptAndStylesheet) {
   const auto shape = inspect_index_html(page(kScriptTag + kStyleTag + R"(<link rel="icon" href="/favicon.svg">)"));
@@ -80,9 +82,7 @@ class PackDist : public ::testing::Test {
     fs::create_directories(dir_ / "assets");
   }
   void TearDown() override { fs::remove_all(dir_); }
-  void write(const std::string& rel, const std::string& text) {
-    std::ofstream(dir_ / rel, std::ios::binary) << text;
-  }
+  void write(const std::string& rel, const std::string& text) { std::ofstream(dir_ / rel, std::ios::binary) << text; }
   fs::path dir_;
 };
 

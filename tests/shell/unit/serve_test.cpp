@@ -50,10 +50,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "text/javascript", kJs},
         RequestCase{"fragment_only", "tidra://localhost/assets/index-AbCd1234.js#a?b", 200, "text/javascript", kJs},
         RequestCase{"trailing_slash", "tidra://localhost/assets/index-AbCd1234.js/", 200, "text/javascript", kJs},
-        RequestCase{"percent_escaped_hyphen", "tidra://localhost/assets/index%2DAbCd1234.js", 200,
-                    "text/javascript", kJs},
-        RequestCase{"double_leading_slash", "tidra://localhost//assets/index-AbCd1234.js", 200, "text/javascript",
+        RequestCase{"percent_escaped_hyphen", "tidra://localhost/assets/index%2DAbCd1234.js", 200, "text/javascript",
                     kJs},
+        RequestCase{"double_leading_slash", "tidra://localhost//assets/index-AbCd1234.js", 200, "text/javascript", kJs},
         RequestCase{"unknown_without_extension", "tidra://localhost/settings", 200, "text/html", kIndex},
         RequestCase{"unknown_png_typed_by_content", "tidra://localhost/missing.png", 200, "text/html", kIndex},
         RequestCase{"assets_directory", "tidra://localhost/assets/", 200, "text/html", kIndex},
@@ -162,9 +161,10 @@ TEST(AssetPath, NormalisesAsTheLookupExpects) {
   const struct {
     std::string in, out;
   } cases[] = {
-      {"", "index.html"},         {"/", "index.html"},      {"/a/", "a"},        {"//a", "/a"},
-      {"/%2D", "-"},              {"/%41%42", "AB"},        {"/%zz", "%zz"},     {"/%", "%"},
-      {"/%FF", "\xEF\xBF\xBD"},   {"/a%20b", "a b"},        {"/a//", "a/"},      {"%2F", ""},
+      {"", "index.html"}, {"/", "index.html"}, {"/a/", "a"},
+      {"//a", "/a"},      {"/%2D", "-"},       {"/%41%42", "AB"},
+      {"/%zz", "%zz"},    {"/%", "%"},         {"/%FF", "\xEF\xBF\xBD"},
+      {"/a%20b", "a b"},  {"/a//", "a/"},      {"%2F", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(normalize_asset_path(c.in), c.out) << c.in;
 }
@@ -178,9 +178,9 @@ TEST(Utf8Lossy, ReplacesInvalidSequencesByMaximalSubparts) {
       {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
       {"\xFF", "\xEF\xBF\xBD"},
       {"\xC3", "\xEF\xBF\xBD"},
-      {"\xE2\x82", "\xEF\xBF\xBD"},                    // truncated 3-byte sequence: one replacement
+      {"\xE2\x82", "\xEF\xBF\xBD"},  // truncated 3-byte sequence: one replacement
       {"\xE2\x82x", "\xEF\xBF\xBDx"},
-      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},        // overlong lead and a stray continuation
+      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},                  // overlong lead and a stray continuation
       {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // surrogate
       {"\xF4\x90\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // above U+10FFFF
   };

@@ -35,9 +35,9 @@ TEST(MainWindowSettings, ValuesThatKeepTheShellDefaults) {
   EXPECT_TRUE(w.resizable && w.maximizable && w.minimizable && w.closable);
   EXPECT_TRUE(w.focus && w.focusable && w.visible && w.decorations && w.shadow);
   EXPECT_FALSE(w.transparent || w.fullscreen || w.maximized || w.always_on_top || w.always_on_bottom);
-  EXPECT_FALSE(w.incognito);               // persistent data store: local storage survives restarts
-  EXPECT_FALSE(w.window_effects);          // opaque, no vibrancy
-  EXPECT_FALSE(w.theme);                   // follows the system appearance
+  EXPECT_FALSE(w.incognito);       // persistent data store: local storage survives restarts
+  EXPECT_FALSE(w.window_effects);  // opaque, no vibrancy
+  EXPECT_FALSE(w.theme);           // follows the system appearance
   EXPECT_FALSE(w.x || w.y || w.parent || w.proxy_url || w.background_color || w.devtools);
   EXPECT_FALSE(w.zoom_hotkeys_enabled || w.use_https_scheme || w.javascript_disabled || w.accept_first_mouse);
   EXPECT_TRUE(w.drag_drop_enabled && w.allow_link_preview);
@@ -56,7 +56,7 @@ TEST(AppSettings, ShippedValues) {
   EXPECT_FALSE(s.app.macos_private_api || s.app.with_global_api || s.app.enable_gtk_app_id);
 
   const SecuritySettings& sec = s.app.security;
-  EXPECT_FALSE(sec.csp);                   // no policy: pages are served byte for byte
+  EXPECT_FALSE(sec.csp);  // no policy: pages are served byte for byte
   EXPECT_FALSE(sec.dev_csp);
   EXPECT_FALSE(sec.freeze_prototype);
   EXPECT_FALSE(policy_modification_disabled_for(sec.dangerous_disable_asset_csp_modification, "script-src"));
@@ -69,8 +69,8 @@ TEST(AppSettings, ShippedValues) {
   ASSERT_TRUE(s.build.frontend_dist);
   EXPECT_EQ(std::get<PageDirectory>(*s.build.frontend_dist).dir, "../dist");
   EXPECT_FALSE(s.build.remove_unused_commands);
-  EXPECT_EQ(s.bundle.icon, (std::vector<std::string>{"icons/32x32.png", "icons/128x128.png",
-                                                     "icons/128x128@2x.png", "icons/icon.icns", "icons/icon.ico"}));
+  EXPECT_EQ(s.bundle.icon, (std::vector<std::string>{"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png",
+                                                     "icons/icon.icns", "icons/icon.ico"}));
   EXPECT_TRUE(s.plugins.empty());
 }
 

@@ -11,7 +11,10 @@ namespace {
 using namespace std::chrono;
 
 TEST(SnapshotFileName, NamesTheLocalDateWithPaddedFields) {
-  const struct { LocalDate date; const char* name; } cases[] = {
+  const struct {
+    LocalDate date;
+    const char* name;
+  } cases[] = {
       {2026y / December / 15d, "tidra-todos-2026-12-15.json"},
       {2027y / January / 1d, "tidra-todos-2027-01-01.json"},
       {2028y / February / 29d, "tidra-todos-2028-02-29.json"},
@@ -60,18 +63,20 @@ TEST(SnapshotTrim, KeepsTheMostRecentDaysAndNamesTheRestOldestFirst) {
   } cases[] = {
       {"nothing", {}, 14, {}},
       {"exactly the days kept", days_back_from(today, 14), 14, {}},
-      {"sixteen days", days_back_from(today, 16), 14,
-       {"tidra-todos-2026-11-30.json", "tidra-todos-2026-12-01.json"}},
+      {"sixteen days", days_back_from(today, 16), 14, {"tidra-todos-2026-11-30.json", "tidra-todos-2026-12-01.json"}},
       {"across a year end, listed in any order",
-       {"tidra-todos-2027-01-02.json", "tidra-todos-2026-12-31.json", "tidra-todos-2027-01-01.json"}, 2,
+       {"tidra-todos-2027-01-02.json", "tidra-todos-2026-12-31.json", "tidra-todos-2027-01-01.json"},
+       2,
        {"tidra-todos-2026-12-31.json"}},
       {"gaps between days count by file, not by calendar",
-       {"tidra-todos-2026-01-01.json", "tidra-todos-2026-06-01.json", "tidra-todos-2026-12-01.json"}, 2,
+       {"tidra-todos-2026-01-01.json", "tidra-todos-2026-06-01.json", "tidra-todos-2026-12-01.json"},
+       2,
        {"tidra-todos-2026-01-01.json"}},
       {"other files are never chosen",
        {"notes.txt", ".tidra-todos-2026-01-01.json.Xy12Zq", "tidra-todos-2026-01-01.json",
         "tidra-todos-2026-01-02.json"},
-       1, {"tidra-todos-2026-01-01.json"}},
+       1,
+       {"tidra-todos-2026-01-01.json"}},
   };
   for (const auto& c : cases) EXPECT_EQ(snapshots_to_trim(c.names, c.keep), c.trimmed) << c.what;
 }
@@ -81,8 +86,8 @@ TEST(SnapshotTrim, KeepsFourteenDaysByDefault) {
 }
 
 TEST(SnapshotOrder, NewestFirstWithoutOtherFiles) {
-  EXPECT_EQ(snapshots_newest_first({"tidra-todos-2026-12-01.json", "x", "tidra-todos-2026-12-15.json",
-                                    "tidra-todos-2025-12-31.json"}),
+  EXPECT_EQ(snapshots_newest_first(
+                {"tidra-todos-2026-12-01.json", "x", "tidra-todos-2026-12-15.json", "tidra-todos-2025-12-31.json"}),
             (std::vector<std::string>{"tidra-todos-2026-12-15.json", "tidra-todos-2026-12-01.json",
                                       "tidra-todos-2025-12-31.json"}));
 }

@@ -20,7 +20,10 @@ namespace fs = std::filesystem;
 using namespace std::chrono;
 
 TEST(StoreTextKind, ReadsWhatTheStoreHolds) {
-  const struct { std::optional<std::string_view> text; StoreText kind; } cases[] = {
+  const struct {
+    std::optional<std::string_view> text;
+    StoreText kind;
+  } cases[] = {
       {std::nullopt, StoreText::Missing},
       {"", StoreText::Missing},
       {"not json", StoreText::Unreadable},
@@ -39,13 +42,16 @@ TEST(StoreTextKind, ReadsWhatTheStoreHolds) {
 
 TEST(SnapshotDecision, OnlyAReadableListReplacesTheDaysSnapshot) {
   using enum StoreText;
-  const struct { StoreText present, at_start; SnapshotWrite write; } cases[] = {
+  const struct {
+    StoreText present, at_start;
+    SnapshotWrite write;
+  } cases[] = {
       {Missing, List, SnapshotWrite::Skip},
       {Unreadable, List, SnapshotWrite::Skip},
       {Unreadable, Unreadable, SnapshotWrite::Skip},
       {EmptyList, List, SnapshotWrite::IfNoneToday},
       {List, List, SnapshotWrite::Replace},
-      {List, Missing, SnapshotWrite::Replace},      // a first start keeps the seed list
+      {List, Missing, SnapshotWrite::Replace},  // a first start keeps the seed list
       {List, EmptyList, SnapshotWrite::Replace},
       {List, Unreadable, SnapshotWrite::IfNoneToday},  // the page replaced it with its seed list
   };
