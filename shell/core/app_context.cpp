@@ -4,7 +4,8 @@
 
 namespace tidra {
 
-AppContext build_app_context(AssetTable assets) {
+// The table is moved into the context; the test-only failing build ignores it.
+AppContext build_app_context(AssetTable assets) {  // NOLINT(performance-unnecessary-value-param)
 #ifdef TIDRA_TEST_FAIL_CONTEXT
   // Test-only build: prove that the process entry survives a failing context.
   (void)assets;

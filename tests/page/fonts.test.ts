@@ -35,15 +35,12 @@ function fontReport(page: Page, text: string): Promise<FontReport> {
       if (node.textContent === text) holder = node.parentElement;
     if (!holder) throw new Error(`no element draws ${JSON.stringify(text)}`);
     const style = getComputedStyle(holder);
-    const family = style.fontFamily
-      .split(",")[0]
-      .trim()
-      .replace(/^["']|["']$/g, "");
+    const family = (style.fontFamily.split(",")[0] ?? "").trim().replace(/^["']|["']$/g, "");
     const font = `${style.fontWeight} ${style.fontSize} ${family}`;
     const ranges = (face: FontFace) =>
       face.unicodeRange.split(",").map((part) => {
-        const [from, to] = part.trim().replace(/^U\+/i, "").split("-");
-        return [parseInt(from, 16), parseInt(to ?? from, 16)] as const;
+        const [from = "", to = from] = part.trim().replace(/^U\+/i, "").split("-");
+        return [parseInt(from, 16), parseInt(to, 16)] as const;
       });
     const covers = (face: FontFace, code: number) => ranges(face).some(([from, to]) => code >= from && code <= to);
     const inter = [...document.fonts].filter((face) => face.family.replace(/["']/g, "") === "Inter");

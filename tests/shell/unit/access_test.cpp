@@ -115,6 +115,7 @@ TEST(CheckPageRequest, SafeFromSeveralThreadsAndAfterAMove) {
   const PageAccessRules rules(std::move(original));
   std::vector<std::thread> threads;
   std::vector<int> accepted(4, 0);
+  threads.reserve(4);
   for (int t = 0; t < 4; ++t)
     threads.emplace_back([&, t] {
       for (int i = 0; i < 2000; ++i)

@@ -49,6 +49,7 @@ TEST(SnapshotFileName, OtherNamesAreNotSnapshots) {
 
 std::vector<std::string> days_back_from(LocalDate today, int count) {
   std::vector<std::string> names;
+  names.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) names.push_back(snapshot_file_name(sys_days(today) - days(i)));
   return names;
 }
