@@ -46,7 +46,7 @@ SETTLE_MS = 700  # every motion of one change has ended by then
 # timed action, then the marks of the page and the four times of the sample.
 SAMPLE_SCRIPT = r"""
 const done = arguments[arguments.length - 1];
-const spec = arguments[0];
+const step = arguments[0];
 const frame = () => new Promise((r) => requestAnimationFrame(() => r()));
 const wait = (ms) => new Promise((r) => setTimeout(r, ms));
 (async () => {
@@ -55,36 +55,36 @@ const wait = (ms) => new Promise((r) => setTimeout(r, ms));
     if (!el) throw new Error("nothing matches " + selector);
     return el;
   };
-  if (spec.focus) {
+  if (step.focus) {
     // A card far from the visible area is not drawn: scroll to where the
     // step's target lives (the list's end for the task just added) first.
     const deadline = performance.now() + 20000;
     for (let tries = 0; ; tries++) {
-      const el = document.querySelector(spec.focus);
+      const el = document.querySelector(step.focus);
       if (el) { el.focus(); if (document.activeElement === el) break; }
       if (performance.now() > deadline) {
         const rows = [...document.querySelectorAll('[role="button"][aria-label^="Task: "]')]
           .map((r) => r.getAttribute("aria-label").split(".")[0]);
-        throw new Error(`cannot focus ${spec.focus}: found ${!!el}, focused ${document.activeElement?.getAttribute("aria-label")}, ` +
+        throw new Error(`cannot focus ${step.focus}: found ${!!el}, focused ${document.activeElement?.getAttribute("aria-label")}, ` +
           `scroll ${scrollY} of ${document.documentElement.scrollHeight}, drawn ${rows.join(", ")}`);
       }
       if (tries % 10 === 0) {
         // Where the step expects it first, then the other end (a completed task sinks to the end).
         const end = document.documentElement.scrollHeight;
-        const ends = spec.atEnd ? [end, 0] : [0, end];
+        const ends = step.atEnd ? [end, 0] : [0, end];
         window.scrollTo(0, ends[(tries / 10) % 2]);
       }
       await frame();
       await wait(50);
     }
   }
-  if (spec.fill !== undefined) {
+  if (step.fill !== undefined) {
     const input = document.activeElement;
     const setter = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set;
-    setter.call(input, spec.fill);
+    setter.call(input, step.fill);
     input.dispatchEvent(new Event("input", { bubbles: true }));
   }
-  await frame(); await frame(); await wait(spec.settleMs);
+  await frame(); await frame(); await wait(step.settleMs);
   performance.clearMarks();
   // The sample's own frame callback first, so it runs before motion's frame.
   let tr = 0;
@@ -98,14 +98,14 @@ const wait = (ms) => new Promise((r) => setTimeout(r, ms));
   if (perf) perf.markNextMotionFrame();
   const target = document.activeElement;
   const t0 = performance.now();
-  if (spec.key) {
+  if (step.key) {
     target.dispatchEvent(new KeyboardEvent("keydown", {
-      key: spec.key, code: spec.code, bubbles: true, cancelable: true,
-      altKey: !!spec.alt, ctrlKey: !!spec.ctrl, shiftKey: !!spec.shift }));
-  } else if (spec.submit) {
+      key: step.key, code: step.code, bubbles: true, cancelable: true,
+      altKey: !!step.alt, ctrlKey: !!step.ctrl, shiftKey: !!step.shift }));
+  } else if (step.submit) {
     target.form.requestSubmit();
-  } else if (spec.click) {
-    find(spec.click).click();
+  } else if (step.click) {
+    find(step.click).click();
   }
   const t1 = performance.now();
   const t2 = await frameEnd;
@@ -135,7 +135,7 @@ class Scenario:
         self.edited = False
 
     def steps(self):
-        """(name or None for untimed, spec) pairs."""
+        """(name or None for untimed, step) pairs."""
         t2, t3, t4 = task_row("Task 2"), task_row("Task 3"), task_row("Task 4")
         s12 = subtask_row("Subtask 1.2")
         edit_from, edit_to = ("Task 4 (edited)", "Task 4") if self.edited else ("Task 4", "Task 4 (edited)")
@@ -233,10 +233,10 @@ class App:
             "const m = performance.getEntriesByName('tidra:first-render:frame')[0]; return m ? m.startTime : null"),
             START_TIMEOUT, "the first render")
 
-    def sample(self, spec: dict) -> dict:
-        result = self.run(SAMPLE_SCRIPT, {"settleMs": SETTLE_MS, **spec}, run_async=True)
+    def sample(self, step: dict) -> dict:
+        result = self.run(SAMPLE_SCRIPT, {"settleMs": SETTLE_MS, **step}, run_async=True)
         if not isinstance(result, dict) or "error" in result:
-            raise RuntimeError(f"{self.name}: sample {spec} failed: {result}")
+            raise RuntimeError(f"{self.name}: sample {step} failed: {result}")
         return result
 
     def stop(self):
@@ -329,8 +329,8 @@ def run(args) -> dict:
                 for index in range(len(step_lists[order[0]])):
                     # Pair by pair: the same step on A and on B, the order swapped every round.
                     for name in order:
-                        label, spec = step_lists[name][index]
-                        sample = apps[name].sample(spec)
+                        label, step = step_lists[name][index]
+                        sample = apps[name].sample(step)
                         if label:
                             per[name]["samples"].setdefault(label, []).append(phases(sample))
                             per[name].setdefault("raw", {}).setdefault(label, []).append(sample)
