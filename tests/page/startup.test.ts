@@ -156,18 +156,24 @@ test.each(WAKES)("after a sleep past midnight the clear happens once, when %s", 
 
     await page.evaluate(wake);
     expect(await storageItem(page, "lastClearedDate")).toBe("Mon Dec 15 2025");
-    expect(await storedList(page)).toEqual([
-      {
-        id: "1",
-        text: "Open",
-        completed: false,
-        expanded: true,
-        subtasks: [{ id: "1-1", text: "done sub", completed: true }],
-      },
-    ]);
-    // The card's exit runs on animation frames, which move only while the clock runs.
+    // The card's exit runs on animation frames, which move only while the clock
+    // runs; so does the list's storage write, which follows the next frame.
     await page.clock.resume();
-    await expect.poll(() => taskRowLabels(page), { timeout: 30_000 }).toEqual(OPEN_ONLY);
+    await expect
+      .poll(() => storedList(page), { timeout: 30_000 })
+      .toEqual([
+        {
+          id: "1",
+          text: "Open",
+          completed: false,
+          expanded: true,
+          subtasks: [{ id: "1-1", text: "done sub", completed: true }],
+        },
+      ]);
+    // Pausing ahead moved the page's performance.now() past the document
+    // timeline by the margin, and motion starts the exit from performance.now():
+    // the card leaves about that margin later than it would for a user.
+    await expect.poll(() => taskRowLabels(page), { timeout: 90_000 }).toEqual(OPEN_ONLY);
 
     // One history entry: a single undo brings the tasks back for good.
     await page.getByRole("button", { name: "Undo" }).click();
