@@ -9,11 +9,9 @@ build="${TIDRA_DEB_BUILD_DIR:-$root/build-release}"
 
 # Only the executable is built: tests, fuzzers and benchmarks are not part of
 # the package, so installing must not wait for them.
-cmake -S "$root" -B "$build" \
-  -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON \
-  -DTIDRA_DEV_PAGE=OFF -DTIDRA_WEBDRIVER=OFF -DTIDRA_TEST_FAIL_CONTEXT=OFF >&2
-# The switches above are forced off; a cache that still says otherwise (an
+# The release preset forces the automation switches off.
+(cd "$root" && cmake --preset release -B "$build" >&2)
+# The preset's switches are forced off; a cache that still says otherwise (an
 # edited build directory) is not packaged.
 if on="$(grep -E '^TIDRA_(WEBDRIVER|DEV_PAGE|TEST_FAIL_CONTEXT):BOOL=(ON|TRUE|1|YES)$' "$build/CMakeCache.txt")"; then
   echo "build-deb: refusing to package a build with these switches on: ${on//$'\n'/ }" >&2
