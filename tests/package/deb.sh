@@ -10,6 +10,10 @@ source "$root/tests/package/lib.sh"
 
 app_id=com.vendrix.lumora
 [[ $(id -u) -eq 0 ]] || fail "installs a package: run as root"
+# The package is installed machine-wide, so test runs sharing a machine take
+# turns here rather than finding each other's installed copy.
+exec {install_lock}>/run/lock/tidra-package-test.lock
+flock -w 1800 "$install_lock" || fail "another test run held the package lock for 30 minutes"
 if dpkg-query -W -f='${Status}' tidra 2>/dev/null | grep -q 'ok installed'; then
   fail "tidra is already installed; this test installs and removes it itself"
 fi
