@@ -117,7 +117,7 @@ class NestedWeston:
             env=env, stdout=self._log, stderr=subprocess.STDOUT, start_new_session=True))
         wait_until(lambda: self._processes[-1].poll() is None and socket.exists(), 30, "weston's socket")
         # The output's window: its corner is where weston's coordinates start.
-        self.output = int(wait_until(lambda: self.x("search", "--name", "^Weston Compositor").split(), 30,
+        self.output = int(wait_until(lambda: self.x("search", "--class", "^Weston Compositor$").split(), 30,
                                      "weston's output window")[0])
         self.runtime_dir = runtime
         self.env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
@@ -279,6 +279,11 @@ return null;
 """
 
 
+# A point well inside the 600 x 800 page, in client pixels, however far a
+# test has moved the window since it was last measured.
+PAGE_MIDDLE = (300, 400)
+
+
 class HeaderDrag(unittest.TestCase):
     """A press on the header moves the window through the compositor's move;
     a press already released moves nothing. The pointer is real (weston's
@@ -321,12 +326,12 @@ class HeaderDrag(unittest.TestCase):
     def settled(self) -> bool:
         return all(call["state"] != "pending" for call in self.driver.run("return window.__drag.calls"))
 
-    def page_origin(self, near: tuple[int, int]) -> tuple[int, int]:
+    def page_origin(self, near: tuple[int, int], attempts: int = 5) -> tuple[int, int] | None:
         """Where the page's (0, 0) is on weston's output, found with the pointer
-        near the output point `near` (inside the page): two moves 7 px apart,
+        at the output point `near` (inside the page): two moves 7 px apart,
         the second one told by its distance from the first. Moves of earlier
         gestures may still be arriving, and WebKit may merge moves, so the pair
-        is made again until the page has seen both."""
+        is made again until the page has seen both. None if it never does."""
         x, y = near
 
         def pair_seen():
@@ -334,39 +339,45 @@ class HeaderDrag(unittest.TestCase):
             return len(moves) >= 2 and (moves[-2]["x"] - 7, moves[-2]["y"]) == (moves[-1]["x"], moves[-1]["y"]) \
                 and moves[-1]
 
-        for _attempt in range(5):
+        for _attempt in range(attempts):
             self.forget()
             self.nested.point(x + 7, y)
-            wait_until(lambda: self.events("mousemove"), SETTLE, "the page to see the pointer")
-            self.nested.point(x, y)
             try:
+                wait_until(lambda: self.events("mousemove"), SETTLE / 3, "the page to see the pointer")
+                self.nested.point(x, y)
                 second = wait_until(pair_seen, SETTLE / 3, "the page to see the second move")
             except TimeoutError:
                 continue
             return x - second["x"], y - second["y"]
-        self.fail("the page never saw the pointer move 7 px")
+        return None
 
     _origin: tuple[int, int] | None = None
 
     def find_page(self) -> tuple[int, int]:
-        """A point of the output inside the page (placement is the compositor's)."""
+        """The page's origin, looked for across the output (placement is the
+        compositor's): a move the page sees tells roughly where it is, and a
+        measurement at the page's middle confirms it."""
         for near in ((x, y) for y in range(150, NestedWeston.HEIGHT, 200)
                      for x in range(150, NestedWeston.WIDTH, 200)):
             self.forget()
-            self.nested.point(*near)
             self.nested.point(near[0] + 1, near[1])
+            self.nested.point(*near)
             try:
-                wait_until(lambda: self.events("mousemove"), 2.0, "the page under the pointer")
-                return near
+                seen = wait_until(lambda: self.events("mousemove"), 5.0, "the page under the pointer")[-1]
             except TimeoutError:
                 continue
+            guess = (near[0] - seen["x"], near[1] - seen["y"])
+            if origin := self.page_origin((guess[0] + PAGE_MIDDLE[0], guess[1] + PAGE_MIDDLE[1]), attempts=2):
+                return origin
         self.fail("the page is nowhere on weston's output")
 
     def origin(self) -> tuple[int, int]:
-        """The page's origin on the output, measured below the header."""
+        """The page's origin on the output, measured at the middle of where it last was."""
         last = HeaderDrag._origin
-        near = self.find_page() if last is None else (last[0] + self.padding[0], last[1] + self.padding[1] + 60)
-        HeaderDrag._origin = self.page_origin(near)
+        origin = None
+        if last is not None:
+            origin = self.page_origin((last[0] + PAGE_MIDDLE[0], last[1] + PAGE_MIDDLE[1]))
+        HeaderDrag._origin = origin or self.find_page()
         return HeaderDrag._origin
 
     def press_on_header_and_move(self, release_first: bool) -> tuple[int, int]:
@@ -393,6 +404,8 @@ class HeaderDrag(unittest.TestCase):
 
     def test_a_press_on_the_header_moves_the_window_with_the_pointer(self):
         self.assertEqual(self.press_on_header_and_move(release_first=False), (80, 50))
+        self.assertEqual(self.driver.run("return window.__drag.calls"),
+                         [{"cmd": "plugin:window|start_dragging", "state": "ok"}])
 
     def test_a_press_released_before_the_move_moves_nothing(self):
         self.assertEqual(self.press_on_header_and_move(release_first=True), (0, 0))
