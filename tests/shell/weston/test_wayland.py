@@ -380,9 +380,10 @@ class HeaderDrag(unittest.TestCase):
         HeaderDrag._origin = origin or self.find_page()
         return HeaderDrag._origin
 
-    def press_on_header_and_move(self, release_first: bool) -> tuple[int, int]:
+    def press_on_header_and_move(self, release_first: bool) -> tuple[tuple[int, int], list[dict]]:
         """Press on the header padding, move 80 x 50 px in steps, release
-        (or release at once, then move); how far the page moved on the output."""
+        (or release at once, then move); how far the page moved on the output,
+        and the window commands the page sent."""
         before = self.origin()
         self.forget()
         self.nested.point(before[0] + self.padding[0], before[1] + self.padding[1])
@@ -399,16 +400,20 @@ class HeaderDrag(unittest.TestCase):
                 time.sleep(0.03)
         finally:
             self.nested.x("mouseup", "1")
+        calls = self.driver.run("return window.__drag.calls")
         after = self.origin()
-        return after[0] - before[0], after[1] - before[1]
+        return (after[0] - before[0], after[1] - before[1]), calls
 
     def test_a_press_on_the_header_moves_the_window_with_the_pointer(self):
-        self.assertEqual(self.press_on_header_and_move(release_first=False), (80, 50))
-        self.assertEqual(self.driver.run("return window.__drag.calls"),
-                         [{"cmd": "plugin:window|start_dragging", "state": "ok"}])
+        moved, calls = self.press_on_header_and_move(release_first=False)
+        self.assertEqual(calls, [{"cmd": "plugin:window|start_dragging", "state": "ok"}])
+        self.assertEqual(moved, (80, 50))
 
     def test_a_press_released_before_the_move_moves_nothing(self):
-        self.assertEqual(self.press_on_header_and_move(release_first=True), (0, 0))
+        # The page still asks; the press it names is over, so nothing moves.
+        moved, calls = self.press_on_header_and_move(release_first=True)
+        self.assertEqual(calls, [{"cmd": "plugin:window|start_dragging", "state": "ok"}])
+        self.assertEqual(moved, (0, 0))
 
 
 if __name__ == "__main__":
