@@ -111,7 +111,9 @@ std::string dropped_paths_text(const std::vector<std::string>& paths) {
 std::string drop_insert_script(std::string_view text, double x, double y) {
   // ASCII-only JSON: no character of the text can end the string literal or
   // the line it stands on.
-  const auto json = [](const nlohmann::json& value) { return value.dump(-1, ' ', true); };
+  const auto json = [](const nlohmann::json& value) {
+    return value.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
+  };
   return "window[" + json(std::string(kDropInsertFunction)) + "](" + json(std::string(text)) + ", " + json(x) + ", " +
          json(y) + ")";
 }

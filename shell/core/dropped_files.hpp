@@ -41,8 +41,9 @@ std::string dropped_paths_text(const std::vector<std::string>& paths);
 
 // The script (one expression) that asks the page to type `text` into the
 // text field at the viewport point (x, y) in CSS pixels. Its value is true
-// when a field was there and took the text. Every value is JSON-encoded (ASCII only), never
-// spliced in as raw text.
+// when a field was there and took the text. Every value is JSON-encoded
+// (ASCII only), never spliced in as raw text; bytes of `text` that are not
+// UTF-8 become U+FFFD.
 std::string drop_insert_script(std::string_view text, double x, double y);
 
 // The name under which the drop script (drops.js) offers the insertion to

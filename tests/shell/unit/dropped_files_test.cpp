@@ -137,5 +137,10 @@ TEST(DropInsertScript, CarriesAnyTextAsOneJsonStringLiteral) {
   }
 }
 
+TEST(DropInsertScript, BytesThatAreNotUtf8BecomeReplacementCharacters) {
+  const std::string script = drop_insert_script("/tmp/\xFF.txt", 1, 2);
+  EXPECT_NE(script.find("\"/tmp/\\ufffd.txt\""), std::string::npos) << script;
+}
+
 }  // namespace
 }  // namespace tidra
