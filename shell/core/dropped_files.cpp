@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/serve.hpp"
+#include "core/startup_scripts.hpp"
 
 namespace tidra {
 namespace {

@@ -46,8 +46,4 @@ std::string dropped_paths_text(const std::vector<std::string>& paths);
 // UTF-8 become U+FFFD.
 std::string drop_insert_script(std::string_view text, double x, double y);
 
-// The name under which the drop script (drops.js) offers the insertion to
-// the shell.
-inline constexpr std::string_view kDropInsertFunction = "__TIDRA_INSERT_DROPPED_TEXT__";
-
 }  // namespace tidra

@@ -2,7 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/dropped_files.hpp"
 #include "core/scripts/script_sources.hpp"
 
 namespace tidra {

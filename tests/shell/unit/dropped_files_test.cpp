@@ -9,6 +9,8 @@
 #include <variant>
 #include <vector>
 
+#include "core/startup_scripts.hpp"
+
 namespace tidra {
 namespace {
 
