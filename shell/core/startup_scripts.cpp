@@ -38,7 +38,7 @@ std::vector<StartupScript> startup_scripts(const StartupScriptInputs& inputs) {
   scripts.push_back({"core", std::string(script_sources::core)});
   scripts.push_back(
       {"window-drag", fill(script_sources::window_drag, "@DRAG_ATTRIBUTE@", js_string(kDragRegionAttribute))});
-  scripts.push_back({"drops", std::string(script_sources::drops)});
+  scripts.push_back({"drops", fill(script_sources::drops, "@DROP_INSERT_FUNCTION@", js_string(kDropInsertFunction))});
   // zoom_hotkeys: this program ships no page-zoom key script; the setting is off.
   return scripts;
 }

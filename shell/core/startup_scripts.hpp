@@ -33,4 +33,8 @@ inline constexpr std::string_view kCommandChannelHandler = "tidraCommands";
 // The attribute that marks a page element as a window-drag region.
 inline constexpr std::string_view kDragRegionAttribute = "data-tidra-drag-region";
 
+// The name under which the drop script offers the shell the typing of a
+// dropped file's path (drop_insert_script in core/dropped_files).
+inline constexpr std::string_view kDropInsertFunction = "__TIDRA_INSERT_DROPPED_TEXT__";
+
 }  // namespace tidra

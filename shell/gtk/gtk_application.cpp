@@ -18,6 +18,7 @@
 #include "gtk/app_menu.hpp"
 #include "gtk/automation.hpp"
 #include "gtk/command_channel.hpp"
+#include "gtk/file_drops.hpp"
 #include "gtk/first_paint_probe.hpp"
 #include "gtk/gobject_handles.hpp"
 #include "gtk/main_window.hpp"
@@ -132,6 +133,7 @@ class GtkShell final : public Application {
                                                     .controlled_by_automation = options_.allow_automation});
     if (!page_view) return "unable to create the web view of window " + settings.label;
     lock_navigation(page_view.get(), origin);
+    accept_file_drops(page_view.get(), origin);
 
     GtkWindow* window = create_main_window(MainWindowParts{.application = application_.get(),
                                                            .settings = &settings,

@@ -1,12 +1,14 @@
 #include "gtk/main_window.hpp"
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #ifdef GDK_WINDOWING_WAYLAND
 #include <gdk/gdkwayland.h>
 #endif
 
+#include "core/window_limits.hpp"
 #include "gtk/gobject_handles.hpp"
 #include "gtk/window_buttons.hpp"
 
@@ -41,69 +43,59 @@ void use_thin_solid_frame(GtkWindow* window) {
                                             GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 }
 
-// The settings limit the page's size. On X11 GTK adds the client-side shadow
-// to geometry hints itself, but not the solid frame it draws instead of a
-// shadow when no compositor runs; on Wayland it adds neither. What GTK leaves
-// out is measured and added here.
-struct ContentLimits {
-  GdkGeometry content{};
-  GdkWindowHints hints = static_cast<GdkWindowHints>(0);
-  int applied_extra_width = -1;
-  int applied_extra_height = -1;
+// The settings limit the page's size; GTK is told limits for the whole
+// window, grown by what it leaves out of them (core/window_limits). That is
+// measured whenever the page is laid out, and the hints change only when it
+// changes.
+struct WindowLimits {
+  PageSizeLimits page;
+  std::optional<PageSizeLimits> applied;
 };
 
-void apply_limits(GtkWindow* window, ContentLimits& limits, int extra_width, int extra_height) {
-  if (limits.hints == 0) return;
-  if (extra_width == limits.applied_extra_width && extra_height == limits.applied_extra_height) return;
-  limits.applied_extra_width = extra_width;
-  limits.applied_extra_height = extra_height;
-  GdkGeometry outer = limits.content;
-  outer.min_width += extra_width;
-  outer.min_height += extra_height;
-  outer.max_width += extra_width;
-  outer.max_height += extra_height;
-  gtk_window_set_geometry_hints(window, nullptr, &outer, limits.hints);
+void apply_limits(GtkWindow* window, WindowLimits& limits, PixelSize uncounted) {
+  if (!limits.page.min && !limits.page.max) return;
+  const PageSizeLimits outer = window_limits(limits.page, uncounted);
+  if (limits.applied == outer) return;
+  limits.applied = outer;
+  GdkGeometry geometry{};
+  int hints = 0;
+  if (outer.min) {
+    geometry.min_width = outer.min->width;
+    geometry.min_height = outer.min->height;
+    hints |= GDK_HINT_MIN_SIZE;
+  }
+  if (outer.max) {
+    geometry.max_width = outer.max->width;
+    geometry.max_height = outer.max->height;
+    hints |= GDK_HINT_MAX_SIZE;
+  }
+  gtk_window_set_geometry_hints(window, nullptr, &geometry, static_cast<GdkWindowHints>(hints));
 }
 
 void on_content_allocated(GtkWidget* content, GdkRectangle*, gpointer data) {
   GtkWidget* toplevel = gtk_widget_get_toplevel(content);
   GdkWindow* surface = gtk_widget_get_window(toplevel);
   if (!GTK_IS_WINDOW(toplevel) || !surface) return;
-  int extra_width = 0;
-  int extra_height = 0;
-  // On Wayland GDK hands the limits to the compositor as sizes of the whole
-  // surface, shadow included, so the shadow is added here as well.
-  bool measure = gtk_style_context_has_class(gtk_widget_get_style_context(toplevel), "solid-csd");
+  WindowSystem system = WindowSystem::X11;
 #ifdef GDK_WINDOWING_WAYLAND
-  measure = measure || GDK_IS_WAYLAND_WINDOW(surface);
+  if (GDK_IS_WAYLAND_WINDOW(surface)) system = WindowSystem::Wayland;
 #endif
-  if (measure) {
-    extra_width = gdk_window_get_width(surface) - gtk_widget_get_allocated_width(content);
-    extra_height = gdk_window_get_height(surface) - gtk_widget_get_allocated_height(content);
-  }
-  apply_limits(GTK_WINDOW(toplevel), *static_cast<ContentLimits*>(data), extra_width, extra_height);
+  const bool solid_frame = gtk_style_context_has_class(gtk_widget_get_style_context(toplevel), "solid-csd");
+  const PixelSize uncounted =
+      uncounted_surround(system, solid_frame, {gdk_window_get_width(surface), gdk_window_get_height(surface)},
+                         {gtk_widget_get_allocated_width(content), gtk_widget_get_allocated_height(content)});
+  apply_limits(GTK_WINDOW(toplevel), *static_cast<WindowLimits*>(data), uncounted);
 }
 
 void apply_size(GtkWindow* window, GtkWidget* content, const WindowSettings& settings) {
-  gtk_window_set_default_size(window, pixels(settings.width), pixels(settings.height));
-  auto* limits = new ContentLimits{};
-  int hints = 0;
-  if (settings.min_width || settings.min_height) {
-    limits->content.min_width = settings.min_width ? pixels(*settings.min_width) : 0;
-    limits->content.min_height = settings.min_height ? pixels(*settings.min_height) : 0;
-    hints |= GDK_HINT_MIN_SIZE;
-  }
-  if (settings.max_width || settings.max_height) {
-    limits->content.max_width = settings.max_width ? pixels(*settings.max_width) : G_MAXINT16;
-    limits->content.max_height = settings.max_height ? pixels(*settings.max_height) : G_MAXINT16;
-    hints |= GDK_HINT_MAX_SIZE;
-  }
-  limits->hints = static_cast<GdkWindowHints>(hints);
-  apply_limits(window, *limits, 0, 0);
+  const PixelSize size = initial_page_size(settings);
+  gtk_window_set_default_size(window, size.width, size.height);
+  auto* limits = new WindowLimits{page_size_limits(settings), std::nullopt};
+  apply_limits(window, *limits, {});
   // The limits live as long as the content widget.
   g_signal_connect_data(
       content, "size-allocate", G_CALLBACK(on_content_allocated), limits,
-      [](gpointer data, GClosure*) { delete static_cast<ContentLimits*>(data); }, G_CONNECT_DEFAULT);
+      [](gpointer data, GClosure*) { delete static_cast<WindowLimits*>(data); }, G_CONNECT_DEFAULT);
 
   gtk_window_set_resizable(window, settings.resizable);
   if (settings.center) {

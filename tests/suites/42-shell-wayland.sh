@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The real lumora on Wayland: weston's headless backend, GDK_BACKEND=wayland
-# and no X display. The page's size and limits through WebDriver, and the
-# exit status of closing and quitting. Needs a finished build and weston.
+# The real lumora on Wayland: GDK_BACKEND=wayland and no X display for the
+# app. Under weston's headless backend: the page's size and limits through
+# WebDriver, and the exit status of closing and quitting. Under weston nested
+# in Xvfb (its X11 backend, pointer from xdotool): the header drag. Needs a
+# finished build and weston.
 set -euo pipefail
 root="${TIDRA_ROOT:-$(cd "$(dirname "$0")/../.." && pwd)}"
 export TIDRA_ROOT="$root" TIDRA_BUILD_DIR="${TIDRA_BUILD_DIR:-$root/build}"

@@ -1,6 +1,6 @@
 // What a drop from outside does to the page: text, a link or a file dropped
 // on an editable text field is typed into it at its caret (a file as its
-// path); a drop anywhere else does nothing.
+// path, handed over by the shell); a drop anywhere else does nothing.
 // Nothing dropped ever loads in the window.
 (() => {
   const textInputTypes = new Set(['text', 'search', 'url', 'email', 'tel', 'password']);
@@ -52,6 +52,17 @@
   window.addEventListener('dragenter', over, true);
   window.addEventListener('dragover', over, true);
 
+  const typeInto = (field, text) => {
+    if (document.activeElement !== field) {
+      field.focus();
+      if (typeof field.setSelectionRange === 'function') {
+        field.setSelectionRange(field.value.length, field.value.length);
+      }
+    }
+    // Typed as the user would type it, so the page's input handlers see it.
+    return document.execCommand('insertText', false, text);
+  };
+
   window.addEventListener(
     'drop',
     (event) => {
@@ -59,16 +70,21 @@
       event.stopPropagation();
       const field = editableField(event.target);
       const text = field ? droppedText(event.dataTransfer) : '';
-      if (!text) return;
-      if (document.activeElement !== field) {
-        field.focus();
-        if (typeof field.setSelectionRange === 'function') {
-          field.setSelectionRange(field.value.length, field.value.length);
-        }
-      }
-      // Typed as the user would type it, so the page's input handlers see it.
-      document.execCommand('insertText', false, text);
+      if (text) typeInto(field, text);
     },
     true,
   );
+
+  // Files dropped from another program reach the page with neither their
+  // paths nor their contents; the shell reads the paths from the drop itself
+  // and hands them here with the drop point (viewport pixels). True when a
+  // text field was at that point and took the text.
+  const elementFromPoint = document.elementFromPoint.bind(document);
+  Object.defineProperty(window, @DROP_INSERT_FUNCTION@, {
+    value: Object.freeze((text, x, y) => {
+      if (typeof text !== 'string' || !text || !Number.isFinite(x) || !Number.isFinite(y)) return false;
+      const field = editableField(elementFromPoint(x, y));
+      return field ? typeInto(field, text) : false;
+    }),
+  });
 })();

@@ -259,3 +259,84 @@ test("the release of a double click zooms only where its second press was", asyn
     );
   }
 });
+
+// The drop script in a page with a few fields; `at` maps drop points to them.
+function dropPage(at) {
+  class Element {}
+  class HTMLInputElement extends Element {
+    constructor(type, fields = {}) {
+      super();
+      Object.assign(this, { type, value: "", disabled: false, readOnly: false, ...fields });
+    }
+    focus() {
+      sandbox.document.activeElement = this;
+    }
+    setSelectionRange() {}
+  }
+  class HTMLTextAreaElement extends HTMLInputElement {}
+  const typed = [];
+  const sandbox = {
+    Element,
+    HTMLInputElement,
+    HTMLTextAreaElement,
+    addEventListener: () => {},
+    document: {
+      activeElement: null,
+      elementFromPoint: (x, y) => at(x, y, { Element, HTMLInputElement, HTMLTextAreaElement }),
+      execCommand(command, _ui, text) {
+        typed.push([command, this.activeElement, text]);
+        return true;
+      },
+    },
+  };
+  sandbox.window = sandbox;
+  vm.createContext(sandbox);
+  const source = readFileSync(join(scriptsDir, "drops.js"), "utf8").replace(
+    "@DROP_INSERT_FUNCTION@",
+    JSON.stringify("__TIDRA_INSERT_DROPPED_TEXT__"),
+  );
+  vm.runInContext(source, sandbox);
+  return { sandbox, typed };
+}
+
+test("a dropped file's path is typed only into a text field at the drop point", () => {
+  const cases = [
+    { name: "the new-task input", at: (t) => new t.HTMLInputElement("text"), types: true },
+    { name: "an edit field (textarea)", at: (t) => new t.HTMLTextAreaElement("textarea"), types: true },
+    { name: "a checkbox", at: (t) => new t.HTMLInputElement("checkbox"), types: false },
+    { name: "a disabled input", at: (t) => new t.HTMLInputElement("text", { disabled: true }), types: false },
+    { name: "a read-only input", at: (t) => new t.HTMLInputElement("text", { readOnly: true }), types: false },
+    { name: "a plain element", at: (t) => Object.assign(new t.Element(), { isContentEditable: false }), types: false },
+    { name: "outside the page", at: () => null, types: false },
+  ];
+  for (const { name, at, types } of cases) {
+    const field = [];
+    const { sandbox, typed } = dropPage((x, y, t) => {
+      assert.deepEqual([x, y], [40, 12.5], name);
+      const element = at(t);
+      field.push(element);
+      return element;
+    });
+    const answer = sandbox.__TIDRA_INSERT_DROPPED_TEXT__("/tmp/a b.txt", 40, 12.5);
+    assert.equal(answer, types, name);
+    assert.deepEqual(typed, types ? [["insertText", field[0], "/tmp/a b.txt"]] : [], name);
+  }
+});
+
+test("the drop insertion refuses odd arguments and cannot be replaced by the page", () => {
+  const { sandbox, typed } = dropPage((_x, _y, t) => new t.HTMLInputElement("text"));
+  const insert = sandbox.__TIDRA_INSERT_DROPPED_TEXT__;
+  for (const args of [
+    ["", 1, 1],
+    [42, 1, 1],
+    ["/tmp/a", Number.NaN, 1],
+    ["/tmp/a", 1, Infinity],
+    ["/tmp/a", "1", 1],
+  ]) {
+    assert.equal(insert(...args), false, JSON.stringify(args));
+  }
+  assert.deepEqual(typed, []);
+  vm.runInContext("window.__TIDRA_INSERT_DROPPED_TEXT__ = () => true", sandbox);
+  assert.equal(vm.runInContext("delete window.__TIDRA_INSERT_DROPPED_TEXT__", sandbox), false);
+  assert.equal(sandbox.__TIDRA_INSERT_DROPPED_TEXT__, insert);
+});

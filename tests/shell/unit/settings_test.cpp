@@ -13,14 +13,7 @@ TEST(MainWindowSettings, ValuesThatDifferFromTheShellDefaults) {
   EXPECT_EQ(w.label, "main");
   EXPECT_EQ(w.title, "Lumora");
   EXPECT_NE(d.title, "Lumora");
-  EXPECT_EQ(w.width, 600);
-  EXPECT_EQ(w.height, 800);
-  EXPECT_EQ(d.width, 800);
-  EXPECT_EQ(d.height, 600);
-  EXPECT_EQ(w.min_width, 480);
-  EXPECT_EQ(w.min_height, 600);
-  EXPECT_EQ(w.max_width, 800);
-  EXPECT_EQ(w.max_height, 1200);
+  // The size and its limits: what the window does with them is in window_limits_test.
   EXPECT_TRUE(w.center);
   EXPECT_EQ(w.title_bar_style, TitleBarStyle::Overlay);
   EXPECT_TRUE(w.hidden_title);

@@ -5,13 +5,16 @@ Run with Debian's /usr/bin/python3 (it has the GTK bindings):
   drag_source.py cover
       A plain window titled "tidra-cover" that takes the focus: something
       for the app's window to be raised above.
-  drag_source.py text TEXT | link URL | file PATH
+  drag_source.py text TEXT | link URL | file PATH | uri URI
       A window titled "tidra-drag-source" filled by one button that is a drag
       source offering TEXT as text, URL as a link (text/uri-list and text),
-      or the file at PATH (text/uri-list only, as file managers offer files).
-      xdotool presses on it and moves to the drop point: a drag the X server
-      and the window manager see, the same as a user's.
-Prints "ready" once the window is mapped and "drag-begin" when a drag starts.
+      the file at PATH, or URI as it is (both text/uri-list only, as file
+      managers offer files). xdotool presses on it and moves to the drop
+      point: a drag the X server and the window manager see, the same as a
+      user's.
+Prints "ready" once the window is mapped, "drag-begin" when a drag starts and
+"drag-end dropped" or "drag-end not-dropped" when it ends (whether a target
+took the drop and reported success).
 """
 
 import sys
@@ -45,7 +48,7 @@ def drag_source_window(kind: str, value: str) -> Gtk.Window:
     targets = Gtk.TargetList.new([])
     if kind in ("text", "link"):
         targets.add_text_targets(TARGET_TEXT)
-    if kind in ("link", "file"):
+    if kind in ("link", "file", "uri"):
         targets.add_uri_targets(TARGET_URIS)
     button.drag_source_set(Gdk.ModifierType.BUTTON1_MASK, None, Gdk.DragAction.COPY)
     button.drag_source_set_target_list(targets)
@@ -59,6 +62,13 @@ def drag_source_window(kind: str, value: str) -> Gtk.Window:
 
     button.connect("drag-data-get", on_drag_data_get)
     button.connect("drag-begin", lambda *_: print("drag-begin", flush=True))
+    # A drag no target took ends in "drag-failed" first; GDK then still
+    # counts the drop as succeeded.
+    failed = []
+    button.connect("drag-failed", lambda *_: failed.append(True) and False)
+    button.connect("drag-end", lambda _widget, context: print(
+        "drag-end " + ("dropped" if not failed and Gdk.drag_drop_succeeded(context) else "not-dropped"),
+        flush=True))
     window.add(button)
     return window
 

@@ -342,6 +342,12 @@ class WebDriver:
             raise RuntimeError(f"script failed: {value}")
         return value
 
+    def log(self) -> str:
+        """What WebKitWebDriver and the app it launched have written so far."""
+        # A file description of its own: the shared one's offset is theirs.
+        with open(f"/proc/self/fd/{self._log.fileno()}", "rb") as log:
+            return log.read().decode(errors="replace")
+
     def end_session(self):
         if self.session:
             self.request("DELETE", f"/session/{self.session}", timeout=30)
@@ -395,17 +401,22 @@ class HelperWindow:
 
     def said(self, line: str, timeout: float) -> bool:
         """Whether the helper prints `line` within `timeout` seconds."""
+        return self.next_line(line, timeout) == line
+
+    def next_line(self, prefix: str, timeout: float) -> str | None:
+        """The next line the helper prints that starts with `prefix`, within
+        `timeout` seconds; None if none comes."""
         deadline = time.monotonic() + timeout
         while (left := deadline - time.monotonic()) > 0:
             ready, _, _ = select.select([self.process.stdout], [], [], left)
             if not ready:
-                return False
+                return None
             got = self.process.stdout.readline()
             if not got:
-                return False
-            if got.strip() == line:
-                return True
-        return False
+                return None
+            if got.strip().startswith(prefix):
+                return got.strip()
+        return None
 
     def stop(self):
         if self.process.poll() is None:

@@ -165,8 +165,12 @@ class NavigationLock(unittest.TestCase):
                            "the page to see the pointer")
         return 300 - moves[-1][0], 500 - moves[-1][1]
 
-    def drag_from_helper(self, kind: str, value: str, client_point: tuple[int, int]):
-        """Drags from a helper window to `client_point` and releases there."""
+    def drag_from_helper(self, kind: str, value: str, client_point: tuple[int, int]) -> str | None:
+        """Drags from a helper window to `client_point` and releases there.
+
+        Returns how the drag ended for the source: "dropped" (the target took
+        it and reported success), "not-dropped", or None if the source never
+        said."""
         offset = self.client_offset()
         self.driver.run("window.__nav.overs.length = 0; window.__nav.drops.length = 0")
 
@@ -194,43 +198,79 @@ class NavigationLock(unittest.TestCase):
                     time.sleep(0.6)
             finally:
                 display.run(["xdotool", "mouseup", "1"])
+            # The source stays until the target has finished with the drop.
+            ended = source.next_line("drag-end", SETTLE)
         wait_until(lambda: self.driver.run("return window.__nav.overs.length"), SETTLE,
                    "the page to have seen the drag")
+        return ended.split()[1] if ended else None
 
     def centre_of(self, selector: str) -> tuple[int, int]:
         rect = self.driver.run(f"""const r = document.querySelector("{selector}").getBoundingClientRect();
             return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)]""")
         return rect[0], rect[1]
 
-    def test_a_link_dropped_outside_a_field_loads_nothing(self):
-        # The middle of the page's bottom edge: no field, no button.
-        size = self.driver.run("return [window.innerWidth, window.innerHeight]")
-        self.drag_from_helper("link", f"{self.site.address}/dropped", (size[0] // 2, size[1] - 6))
-        self.assert_still_on_the_app_page()
+    def input_value(self) -> str:
+        return self.driver.run("return document.getElementById('main-todo-input').value")
+
+    def empty_the_input(self):
+        self.driver.run("""const input = document.getElementById('main-todo-input');
+            input.focus(); input.select(); document.execCommand('delete');""")
+
+    def drop_on_the_input(self, kind: str, value: str) -> str | None:
+        """Drops on the new-task input; returns what it then holds (None: nothing arrived)."""
+        # A drag the X server splits up under heavy load never drops; such a
+        # gesture is made again (the field is emptied first).
+        for _attempt in range(3):
+            self.empty_the_input()
+            self.drag_from_helper(kind, value, self.centre_of("#main-todo-input"))
+            try:
+                return wait_until(self.input_value, SETTLE / 2, "the typed text")
+            except TimeoutError:
+                continue
+        return None
+
+    def test_drops_outside_a_field_load_nothing_and_type_nothing(self):
+        cases = [
+            ("a link", "link", f"{self.site.address}/dropped"),
+            ("a file", "file", "/tmp/tidra drop/plan.txt"),
+        ]
+        for name, kind, value in cases:
+            with self.subTest(name):
+                self.empty_the_input()
+                # The middle of the page's bottom edge: no field, no button.
+                size = self.driver.run("return [window.innerWidth, window.innerHeight]")
+                self.assertNotEqual(self.drag_from_helper(kind, value, (size[0] // 2, size[1] - 6)), "dropped")
+                self.assert_still_on_the_app_page()
+                self.assertEqual(self.input_value(), "")
 
     def test_a_drop_on_the_new_task_input_types_the_text_into_it(self):
         cases = [
             ("text", "Water the plants", "Water the plants"),
             ("link", "https://example.com/recipe", "https://example.com/recipe"),
+            # A file arrives as its path (the source offers file:///tmp/tidra%20drop/…).
+            ("file", "/tmp/tidra drop/plan for Monday (\u00e9t\u00e9).txt",
+             "/tmp/tidra drop/plan for Monday (\u00e9t\u00e9).txt"),
         ]
         for kind, value, typed in cases:
             with self.subTest(kind):
-                got = None
-                # A drag the X server splits up under heavy load never drops;
-                # such a gesture is made again (the field is emptied first).
-                for _attempt in range(3):
-                    self.driver.run("""const input = document.getElementById('main-todo-input');
-                        input.focus(); input.select(); document.execCommand('delete');""")
-                    try:
-                        self.drag_from_helper(kind, value, self.centre_of("#main-todo-input"))
-                        got = wait_until(lambda: self.driver.run(
-                            "return document.getElementById('main-todo-input').value"), SETTLE / 2,
-                            "the typed text")
-                        break
-                    except TimeoutError:
-                        continue
-                self.assertEqual(got, typed)
+                self.assertEqual(self.drop_on_the_input(kind, value), typed)
                 self.assert_still_on_the_app_page()
+
+    def test_a_file_that_is_not_on_this_computer_is_refused(self):
+        # The drop reaches the shell (the page accepts drops on the field), and
+        # the shell finishes it unsuccessfully without typing anything.
+        for _attempt in range(3):
+            self.empty_the_input()
+            ended = self.drag_from_helper("uri", "file://elsewhere.example/share/plan.txt",
+                                          self.centre_of("#main-todo-input"))
+            if ended is not None:
+                break
+        self.assertEqual(ended, "not-dropped")
+        wait_until(lambda: "a dropped file was refused: a file on another computer (elsewhere.example)"
+                   in self.driver.log(), SETTLE, "the shell's line about the refused file")
+        self.assert_still_on_the_app_page()
+        self.assertEqual(self.input_value(), "")
+
 
 if __name__ == "__main__":
     unittest.main()
