@@ -70,9 +70,7 @@ function PageView() {
         <NewTaskBar />
       </m.div>
       <AnimatePresence>
-        {hintVisible && (
-          <ShortcutsHint key="hint" onDismiss={() => controller.dispatch({ type: "dismissHint" })} />
-        )}
+        {hintVisible && <ShortcutsHint key="hint" onDismiss={() => controller.dispatch({ type: "dismissHint" })} />}
       </AnimatePresence>
       <AnimatePresence>
         {shortcutsDialogOpen && (

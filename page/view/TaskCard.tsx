@@ -70,7 +70,9 @@ export const TaskCard = memo(function TaskCard({
       transition={cardMotion.transition}
       style={{ y, ...liftStyle(lift), marginTop: spaceBefore > 0 ? spaceBefore : undefined }}
       className={
-        "group rounded-[20px] border transition-colors duration-300 " +
+        // Each card on its own layer: a slide moves the layer, and the glass
+        // panel under the cards is not painted again for it.
+        "group rounded-[20px] border transition-colors duration-300 will-change-transform " +
         (focused ? CARD_LOOKS.highlighted : CARD_LOOKS.resting)
       }
     >
