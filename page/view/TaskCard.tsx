@@ -70,9 +70,7 @@ export const TaskCard = memo(function TaskCard({
       transition={cardMotion.transition}
       style={{ y, ...liftStyle(lift), marginTop: spaceBefore > 0 ? spaceBefore : undefined }}
       className={
-        // Each card on its own layer: a slide moves the layer, and the glass
-        // panel under the cards is not painted again for it.
-        "group rounded-[20px] border transition-colors duration-300 will-change-transform " +
+        "group rounded-[20px] border transition-colors duration-300 " +
         (focused ? CARD_LOOKS.highlighted : CARD_LOOKS.resting)
       }
     >
