@@ -9,7 +9,7 @@ import { panelEntrance } from "./elementMotion";
 import { kindDefaults } from "./motion";
 import { Header } from "./Header";
 import { NewTaskBar } from "./NewTaskBar";
-import { perfMark } from "./perfMarks";
+import { perfMark, PERF_MARKS_ENABLED } from "./perfMarks";
 import { RestoreDialogHost } from "./RestoreDialog";
 import { ShortcutsDialog } from "./ShortcutsDialog";
 import { ShortcutsHint } from "./ShortcutsHint";
@@ -30,15 +30,24 @@ export function App() {
   );
 }
 
-function PageView() {
-  const controller = useController();
-  // The whole snapshot: every change draws the view again (the date line
-  // included); cards whose own records did not change skip their redraw.
-  const snapshot = useSnapshot((s) => s);
-  // The view's own layout effects run last in a commit, its passive effects
-  // last among the passive ones: the benchmark's commit and effects marks.
+/**
+ * The benchmark's commit and effects marks: drawn again at every change, and
+ * last in the view, so its layout effect runs after every other one of the
+ * commit and its passive effect after every other passive one.
+ */
+function CommitMarks() {
+  useSnapshot((s) => s);
   useLayoutEffect(() => perfMark("commit:end"));
   useEffect(() => perfMark("effects:end"));
+  return null;
+}
+
+// Each part of the view selects its own piece of the snapshot, so a change
+// draws only the parts whose piece changed: the panel and its header stay.
+function PageView() {
+  const controller = useController();
+  const hintVisible = useSnapshot((s) => s.preferences.hintVisible);
+  const shortcutsDialogOpen = useSnapshot((s) => s.shortcutsDialogOpen);
   return (
     <div className="min-h-screen overflow-hidden bg-theme-bg">
       <Background />
@@ -57,16 +66,14 @@ function PageView() {
           }
         />
         <Header />
-        <TaskList tasks={snapshot.tasks} editing={snapshot.editing} focusedTaskId={snapshot.focusedTaskId} />
-        <NewTaskBar draft={snapshot.editing.newTaskDraft} />
+        <TaskList />
+        <NewTaskBar />
       </m.div>
       <AnimatePresence>
-        {snapshot.preferences.hintVisible && (
-          <ShortcutsHint key="hint" onDismiss={() => controller.dispatch({ type: "dismissHint" })} />
-        )}
+        {hintVisible && <ShortcutsHint key="hint" onDismiss={() => controller.dispatch({ type: "dismissHint" })} />}
       </AnimatePresence>
       <AnimatePresence>
-        {snapshot.shortcutsDialogOpen && (
+        {shortcutsDialogOpen && (
           <ShortcutsDialog
             key="dialog"
             onClose={() => controller.dispatch({ type: "setShortcutsDialogOpen", open: false })}
@@ -74,6 +81,7 @@ function PageView() {
         )}
       </AnimatePresence>
       <RestoreDialogHost />
+      {PERF_MARKS_ENABLED && <CommitMarks />}
     </div>
   );
 }

@@ -1,6 +1,7 @@
 // The header bar: date line and heading on the left, the toolbar on the
 // right. The bar's own box (its padding and the space between the groups) is
 // the window's drag region; its children are not.
+import { useSnapshot } from "./controller";
 import { Toolbar } from "./Toolbar";
 
 const WEEKDAYS = ["Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"] as const;
@@ -30,6 +31,9 @@ export function formatDateLine(date: Date): string {
 }
 
 export function Header() {
+  // Read again at every change of the list, as when the whole view was drawn
+  // at each change: the daily clear after midnight brings the new date.
+  const dateLine = useSnapshot(() => formatDateLine(new Date()));
   return (
     <header
       data-tidra-drag-region="true"
@@ -37,7 +41,7 @@ export function Header() {
     >
       <div className="pl-[72px] sm:pl-20">
         <p className="text-[10px] font-medium tracking-[0.24em] text-black/50 uppercase dark:text-white/45">
-          {formatDateLine(new Date())}
+          {dateLine}
         </p>
         <p className="mt-1 text-[20px] leading-none font-light tracking-[-0.04em] text-black/88 dark:text-white/90">
           Tidra

@@ -1,12 +1,13 @@
 // The new-task bar at the foot of the glass panel: the new-task input with
 // its plus icon and add button.
 import { NEW_TASK_INPUT_ID, newTaskInputKey, trimText } from "../engine";
-import { useController } from "./controller";
+import { useController, useSnapshot } from "./controller";
 import { ChevronRight, Plus } from "./icons";
 import { handleKeyOutcome } from "./keyOutcome";
 
-export function NewTaskBar({ draft }: { readonly draft: string }) {
+export function NewTaskBar() {
   const controller = useController();
+  const draft = useSnapshot((s) => s.editing.newTaskDraft);
   return (
     <div className="border-t border-black/8 bg-white/10 px-3 pt-2.5 pb-3 backdrop-blur-[24px] sm:px-4 sm:pb-4 dark:border-white/8 dark:bg-white/3">
       <form

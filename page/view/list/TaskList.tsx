@@ -3,18 +3,12 @@
 // near the visible area are drawn; space of their height stands for the rest.
 import { useLayoutEffect, useMemo, useRef, useState, type CSSProperties, type FocusEvent } from "react";
 import { AnimatePresence, LayoutGroupContext, m } from "motion/react";
-import type { EditingState, Task, TaskList as TaskListRecords } from "../../engine";
-import { useController } from "../controller";
+import type { Task } from "../../engine";
+import { useController, useSnapshot } from "../controller";
 import { CARD_ID_ATTRIBUTE, useCardDrag } from "../drag/useCardDrag";
 import { TaskCard } from "../TaskCard";
 import { useCardWindow } from "./useCardWindow";
 import { useExitRemeasure } from "./useExitRemeasure";
-
-interface TaskListProps {
-  readonly tasks: TaskListRecords;
-  readonly editing: EditingState;
-  readonly focusedTaskId: string | null;
-}
 
 /** The edited item's id if it is this task or one of its subtasks. */
 function editingIdWithin(task: Task, editingId: string | null): string | null {
@@ -22,8 +16,15 @@ function editingIdWithin(task: Task, editingId: string | null): string | null {
   return task.id === editingId || task.subtasks.some((s) => s.id === editingId) ? editingId : null;
 }
 
-export function TaskList({ tasks, editing, focusedTaskId }: TaskListProps) {
+export function TaskList() {
   const controller = useController();
+  // The list's own pieces of the snapshot: typing in the new-task input does
+  // not draw it again.
+  const tasks = useSnapshot((s) => s.tasks);
+  const focusedTaskId = useSnapshot((s) => s.focusedTaskId);
+  const editingId = useSnapshot((s) => s.editing.editingId);
+  const editText = useSnapshot((s) => s.editing.editText);
+  const subtaskDrafts = useSnapshot((s) => s.editing.subtaskDrafts);
   const listRef = useRef<HTMLUListElement>(null);
   const taskIds = useMemo(() => tasks.map((task) => task.id), [tasks]);
   // Each drag swap exchanges the dragged card with the neighbour it passed.
@@ -78,15 +79,15 @@ export function TaskList({ tasks, editing, focusedTaskId }: TaskListProps) {
         <AnimatePresence presenceAffectsLayout={false} custom={indexById}>
           {plan.drawn.map((index, drawnIndex) => {
             const task = tasks[index]!;
-            const editingId = editingIdWithin(task, editing.editingId);
+            const editingWithin = editingIdWithin(task, editingId);
             return (
               <TaskCard
                 key={task.id}
                 task={task}
                 focused={task.id === focusedTaskId}
-                editingId={editingId}
-                editText={editingId === null ? "" : editing.editText}
-                subtaskDraft={editing.subtaskDrafts.get(task.id) ?? ""}
+                editingId={editingWithin}
+                editText={editingWithin === null ? "" : editText}
+                subtaskDraft={subtaskDrafts.get(task.id) ?? ""}
                 lift={drag.liftOf(task.id)}
                 onGripPress={drag.pressGrip}
                 spaceBefore={drawnIndex === 0 ? 0 : plan.spaceBefore[drawnIndex]!}
