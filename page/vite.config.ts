@@ -1,4 +1,5 @@
 import { defineConfig } from "vitest/config";
+import react from "@vitejs/plugin-react";
 import tailwindcss from "@tailwindcss/vite";
 
 // One HTML document, one module script, one style sheet and the font files
@@ -6,22 +7,8 @@ import tailwindcss from "@tailwindcss/vite";
 // output. The fonts stay separate files (nothing is inlined into the style
 // sheet), so the engine loads only the subsets the text needs, from the
 // compiled-in table; lazily loaded modules go into the script.
-//
-// The view is written against React's API and drawn by Preact through its
-// compatibility layer: the same components, hooks and motion library in a
-// script of about 70 kB Brotli instead of 120 kB (react-dom alone was 55 kB).
-// JSX compiles to React's automatic runtime, which the aliases redirect too.
-const preactForReact = [
-  { find: /^react$/, replacement: "preact/compat" },
-  { find: /^react-dom$/, replacement: "preact/compat" },
-  { find: /^react-dom\/client$/, replacement: "preact/compat/client" },
-  { find: /^react\/jsx-runtime$/, replacement: "preact/compat/jsx-runtime" },
-  { find: /^react\/jsx-dev-runtime$/, replacement: "preact/compat/jsx-dev-runtime" },
-];
-
 export default defineConfig({
-  plugins: [tailwindcss()],
-  resolve: { alias: preactForReact },
+  plugins: [react(), tailwindcss()],
   server: { port: 3000, strictPort: true },
   build: {
     outDir: "dist",

@@ -12,18 +12,13 @@ interface EditFieldProps {
   readonly small?: boolean;
 }
 
-/** Focuses the field once, when it is mounted (the renderer has no autoFocus of its own). */
-function focusWhenShown(element: HTMLInputElement | null): void {
-  element?.focus();
-}
-
 export function EditField({ itemId, text, taskId, small = false }: EditFieldProps) {
   const controller = useController();
   const isSubtask = taskId !== undefined;
   return (
     <input
       type="text"
-      ref={focusWhenShown}
+      autoFocus
       value={text}
       onChange={(event) => controller.dispatch({ type: "setEditText", text: event.target.value })}
       onKeyDown={(event) =>
