@@ -5,18 +5,17 @@ The real lumora-webdriver build through WebKitWebDriver under Xvfb + openbox
 (the same apps as run_webkit_bench.py). For each list size, the list is seeded
 into local storage and the page loaded again, `--loads` times; each load is
 timed from navigation start to the end of the frame after the first commit
-(the page's "first-render:frame" mark), and split by the navigation and
-resource timings and the page's own marks:
+(the page's "first-render:frame" mark), and split by the navigation timing and
+the page's own marks (WebKitGTK keeps no resource timings for the app's own
+scheme, so the script's fetch and its evaluation are one phase):
 
 - document: navigation start to the end of the HTML document's response;
-- script and style fetched: to the later end of the script's and the style
-  sheet's responses (served and Brotli-unpacked by the shell);
-- script evaluated: to the start of the page's own start-up code (every
-  module parsed, compiled and run);
-- first drawing: to the end of the first commit;
-- to the frame: to the end of the frame that shows it (style, layout, paint);
-- fonts: navigation start to the end of the last font response (not part of
-  the first render: text is drawn in the fallback until the font arrives).
+- script and style: to the start of the page's own start-up code (the script
+  and the style sheet served and Brotli-unpacked by the shell, every module
+  parsed, compiled and run);
+- first drawing: to the end of the first commit (the stored list read and
+  checked, the view drawn);
+- to the frame: to the end of the frame that shows it (style, layout, paint).
 
 With --b, two builds run side by side, load by load, the order swapped every
 pair, and the B/A ratio of the first render is taken pair by pair.
@@ -41,33 +40,26 @@ PAGE_URL = "tidra://localhost/?perf-marks"
 TIMINGS_SCRIPT = r"""
 const nav = performance.getEntriesByType("navigation")[0];
 const mark = (n) => { const m = performance.getEntriesByName("tidra:" + n)[0]; return m ? m.startTime : null; };
-const resources = performance.getEntriesByType("resource");
-const ends = (pattern) => resources.filter((r) => pattern.test(r.name)).map((r) => r.responseEnd);
 return {
   document: nav ? nav.responseEnd : null,
-  scripts: ends(/\.js(\?|$)/),
-  styles: ends(/\.css(\?|$)/),
-  fonts: ends(/\.woff2(\?|$)/),
   start: mark("start:begin"),
   commit: mark("first-render:commit"),
   frame: mark("first-render:frame"),
 };
 """
 
-PHASES = ("document", "script and style fetched", "script evaluated", "first drawing", "to the frame")
+PHASES = ("document", "script and style", "first drawing", "to the frame")
 
 
 def load_once(app: App, tasks: int) -> dict:
     """One timed load of the seeded list: the first render and its phases, ms."""
     first_render = app.load(tasks)
     t = app.run(TIMINGS_SCRIPT)
-    fetched = max(t["scripts"] + t["styles"], default=None)
-    points = [0.0, t["document"], fetched, t["start"], t["commit"], t["frame"]]
+    points = [0.0, t["document"], t["start"], t["commit"], t["frame"]]
     phases = {}
     for name, (a, b) in zip(PHASES, zip(points, points[1:])):
         phases[name] = (b - a) if a is not None and b is not None else None
     phases["first render"] = first_render
-    phases["fonts"] = max(t["fonts"], default=None)
     return phases
 
 
@@ -108,14 +100,14 @@ def main() -> None:
                 print(f"{tasks} tasks: load {load_no} of {args.loads}, load average {os.getloadavg()[0]:.1f}",
                       file=sys.stderr, flush=True)
             print(f"\n{tasks} tasks, {args.loads} loads, medians in ms")
-            print("| build | " + " | ".join(PHASES) + " | first render (max) | fonts |")
-            print("|---" * (len(PHASES) + 3) + "|")
+            print("| build | " + " | ".join(PHASES) + " | first render (max) |")
+            print("|---" * (len(PHASES) + 2) + "|")
             for name in apps:
                 r = runs[name]
                 cells = [fmt(median([x[p] for x in r])) for p in PHASES]
                 fr = [x["first render"] for x in r]
                 print(f"| {name} | " + " | ".join(cells)
-                      + f" | {fmt(median(fr))} ({fmt(max(fr))}) | {fmt(median([x['fonts'] for x in r]))} |")
+                      + f" | {fmt(median(fr))} ({fmt(max(fr))}) |")
             if "B" in runs:
                 ratios = [b["first render"] / a["first render"] for a, b in zip(runs["A"], runs["B"])]
                 print(f"B/A per pair: median {statistics.median(ratios):.2f}, "

@@ -1,8 +1,7 @@
-// Start-up: the store reads the list and the view preferences, the theme and
-// mode are put on the body, the view is drawn, and right after that first
-// drawing the start-up state is written (theme, mode, list), the window key
-// handler installed and the daily clear checked (which arms the midnight
-// timer). The date is checked again
+// Start-up: the store reads the list and the view preferences, the view is
+// drawn, and right after that first drawing the theme and mode are applied,
+// the start-up state written, the window key handler installed and the daily
+// clear checked (which arms the midnight timer). The date is checked again
 // whenever the window regains focus or the page is shown again: timers stop
 // while the machine sleeps, so a wake after midnight must not wait for them.
 import { StrictMode } from "react";
@@ -49,12 +48,6 @@ export function startPage(rootElement: HTMLElement): void {
   const controller = createViewController(store);
   const restoreOffers = createRestoreOffers();
 
-  // The body's theme and mode classes are in place before the first drawing,
-  // so its layout is not styled twice; they are stored right after it.
-  const { themeId, darkMode } = store.getSnapshot().preferences;
-  applyTheme(themeId, () => {});
-  applyMode(darkMode, () => {});
-
   const root = createRoot(rootElement);
   flushSync(() =>
     root.render(
@@ -71,6 +64,9 @@ export function startPage(rootElement: HTMLElement): void {
   perfMark("first-render:commit");
   markEndOfNextFrame("first-render:frame");
 
+  const { themeId, darkMode } = store.getSnapshot().preferences;
+  applyTheme(themeId, () => {});
+  applyMode(darkMode, () => {});
   store.persistStartupState();
   installWindowKeyHandler(controller);
   installRestoreEntry(restoreOffers);
