@@ -18,6 +18,11 @@ export default defineConfig({
     modulePreload: { polyfill: false },
     rolldownOptions: {
       output: { codeSplitting: false },
+      // The libraries' "use client" marks mean nothing in a page without a
+      // server; the bundler drops them and would say so once per module.
+      onwarn(warning, warn) {
+        if (warning.code !== "MODULE_LEVEL_DIRECTIVE") warn(warning);
+      },
     },
   },
   test: {

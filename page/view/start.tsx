@@ -35,6 +35,7 @@ function pageStorage(): KeyValueStorage {
 }
 
 export function startPage(rootElement: HTMLElement): void {
+  perfMark("start:begin");
   const store = createTaskStore({
     storage: markedStorage(pageStorage()),
     clock: { now: () => Date.now() },
