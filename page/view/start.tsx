@@ -7,8 +7,7 @@
 import { StrictMode } from "react";
 import { flushSync } from "react-dom";
 import { createRoot } from "react-dom/client";
-import { createTaskStore, TODOS_KEY, type KeyValueStorage } from "../engine";
-import { deferWrites } from "../engine/deferredWrites";
+import { createTaskStore, type KeyValueStorage } from "../engine";
 import { App } from "./App";
 import { createViewController, ViewContext } from "./controller";
 import { markedStorage, markEndOfNextFrame, perfMark } from "./perfMarks";
@@ -35,40 +34,9 @@ function pageStorage(): KeyValueStorage {
   }
 }
 
-/**
- * Runs `flush` once the frame after now has been drawn (a task after its
- * animation frame), or after 100 ms when no frame comes (a hidden page).
- */
-function afterNextFrame(flush: () => void): void {
-  requestAnimationFrame(() => window.setTimeout(flush, 0));
-  window.setTimeout(flush, 100);
-}
-
-/**
- * Dispatched on the window by the shell right before it reads the stored list
- * for a snapshot (at close and quit), so the read finds the latest change.
- */
-const WRITE_HELD_CHANGES_EVENT = "tidra-write-held-changes";
-
-/**
- * The list's storage write waits until the frame that shows the change is
- * drawn, and no longer: it is written then, or at once when the page is
- * hidden or unloaded or the shell is about to read it, whichever comes first.
- */
-function listWrittenAfterTheFrame(storage: KeyValueStorage): KeyValueStorage {
-  const deferred = deferWrites(storage, new Set([TODOS_KEY]), afterNextFrame, console);
-  window.addEventListener(WRITE_HELD_CHANGES_EVENT, deferred.flush);
-  window.addEventListener("pagehide", deferred.flush);
-  window.addEventListener("beforeunload", deferred.flush);
-  document.addEventListener("visibilitychange", () => {
-    if (document.visibilityState === "hidden") deferred.flush();
-  });
-  return deferred.storage;
-}
-
 export function startPage(rootElement: HTMLElement): void {
   const store = createTaskStore({
-    storage: listWrittenAfterTheFrame(markedStorage(pageStorage())),
+    storage: markedStorage(pageStorage()),
     clock: { now: () => Date.now() },
     timers: {
       setTimeout: (callback, delayMs) => window.setTimeout(callback, delayMs),

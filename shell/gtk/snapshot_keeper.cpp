@@ -30,12 +30,9 @@ constexpr char kAtStartScript[] = R"js(
 })();
 )js";
 
-// The store now: its text, or null. The page holds the list's latest write
-// for up to a frame; the event has it written first (its listener runs in the
-// page's world, at once).
+// The store now: its text, or null.
 constexpr char kReadScript[] = R"js(
 (() => {
-  window.dispatchEvent(new Event("tidra-write-held-changes"));
   try { return localStorage.getItem("tidra-todos"); } catch (error) { return null; }
 })()
 )js";

@@ -218,19 +218,3 @@ test("a page refused access to local storage still runs, with its list in memory
   await expect.poll(() => taskRowLabels(page)).toContain("Task: Still works. Active. 0 subtasks.");
   await page.context().close();
 });
-
-test("a change's list write waits for the frame, and the shell's read event writes it at once", async () => {
-  const page = await harness.open({ storage: { "tidra-todos": listJson([{ id: "a", text: "Hold me" }]) } });
-  await page.getByRole("button", { name: "Task: Hold me. Active. 0 subtasks." }).waitFor();
-  // All in one task: no frame can come between the click and the reads.
-  const [before, held, written] = await page.evaluate(() => {
-    const read = () => localStorage.getItem("tidra-todos");
-    const before = read();
-    document.querySelector<HTMLElement>('[role="checkbox"]')!.click();
-    const held = read();
-    window.dispatchEvent(new Event("tidra-write-held-changes"));
-    return [before, held, read()];
-  });
-  expect(held).toBe(before);
-  expect(JSON.parse(written!)[0]).toMatchObject({ text: "Hold me", completed: true });
-});
