@@ -65,9 +65,10 @@ BENCHMARK(BM_ClassifyStoreText)->Unit(benchmark::kMillisecond);
 void BM_SaveSnapshot(benchmark::State& state) {
   Folder folder;
   tidra::PosixFileOps ops;
-  const auto kind = tidra::classify_store_text(list_text());
+  tidra::SnapshotRun run;
+  run.record_store_at_start(list_text());
   for (auto _ : state) {
-    const auto write = tidra::snapshot_write_for(tidra::classify_store_text(list_text()), kind);
+    const auto write = run.decide(list_text());
     benchmark::DoNotOptimize(tidra::save_snapshot(folder.path.string(), folder.today, list_text(), write, ops));
   }
   state.counters["bytes"] = static_cast<double>(list_text().size());

@@ -42,17 +42,29 @@ StoreText classify_store_text(std::optional<std::string_view> text) {
   return parsed.empty() ? StoreText::EmptyList : StoreText::List;
 }
 
-SnapshotWrite snapshot_write_for(StoreText present, StoreText at_page_start) {
-  switch (present) {
-    case StoreText::Missing:
-    case StoreText::Unreadable:
-      return SnapshotWrite::Skip;
-    case StoreText::EmptyList:
-      return SnapshotWrite::IfNoneToday;
-    case StoreText::List:
-      return at_page_start == StoreText::Unreadable ? SnapshotWrite::IfNoneToday : SnapshotWrite::Replace;
+void SnapshotRun::record_store_at_start(std::optional<std::string_view> text) {
+  const StoreText kind = classify_store_text(text);
+  if (!at_start_) at_start_ = kind;
+  if (kind == StoreText::Unreadable) unreadable_seen_ = true;
+}
+
+SnapshotWrite SnapshotRun::decide(std::optional<std::string_view> present) {
+  const StoreText kind = classify_store_text(present);
+  if (kind == StoreText::Missing || kind == StoreText::Unreadable) return SnapshotWrite::Skip;
+  if (!first_list_) {
+    first_list_ = std::string(*present);
+  } else if (*present != *first_list_) {
+    changed_by_user_ = true;
   }
-  return SnapshotWrite::Skip;
+  if (kind == StoreText::EmptyList) return SnapshotWrite::IfNoneToday;
+  const bool started_from_a_list =
+      (at_start_ == StoreText::List || at_start_ == StoreText::EmptyList) && !unreadable_seen_;
+  return started_from_a_list || changed_by_user_ ? SnapshotWrite::Replace : SnapshotWrite::IfNoneToday;
+}
+
+bool worth_reading_again(std::optional<std::string_view> present) {
+  const StoreText kind = classify_store_text(present);
+  return kind == StoreText::Missing || kind == StoreText::Unreadable;
 }
 
 std::expected<SnapshotSaved, std::string> save_snapshot(const std::string& folder, LocalDate today,

@@ -31,16 +31,40 @@ enum class SnapshotWrite {
   Replace,      // write, replacing the day's snapshot
 };
 
-// `present` is the store now; `at_page_start` is what the store held before
-// the page started. A page that found an unreadable store has replaced it with
-// its seed list, and an empty list may be a list deleted by mistake: neither
-// may overwrite a snapshot that the day already has.
-SnapshotWrite snapshot_write_for(StoreText present, StoreText at_page_start);
+// What one run of the app knows when it decides on a snapshot. A page that
+// found no readable list at start (unreadable, or missing: the store wiped by
+// an update) shows and stores its seed list; a list that only descends from
+// that may not overwrite a snapshot the day already has, until the user has
+// changed it. An empty list may be a list deleted by mistake: it never
+// replaces a day's snapshot either.
+class SnapshotRun {
+ public:
+  // The store as a document found it before any script of the page ran. The
+  // first record of a run is the one taken before the page could write; a
+  // later document (a reload) can only add that the store was unreadable.
+  void record_store_at_start(std::optional<std::string_view> text);
+
+  // The decision for a read of the store's present text. The first readable
+  // list read in a run is remembered: a later list that differs from it is
+  // the user's change, and from then on the run's lists are the user's.
+  SnapshotWrite decide(std::optional<std::string_view> present);
+
+ private:
+  std::optional<StoreText> at_start_;  // absent: no record arrived
+  bool unreadable_seen_ = false;
+  std::optional<std::string> first_list_;
+  bool changed_by_user_ = false;
+};
+
+// Whether the first snapshot of a run should read again a little later: the
+// page has not stored a readable list yet (it writes its list after it has
+// drawn, and replaces an unreadable one then).
+bool worth_reading_again(std::optional<std::string_view> present);
 
 enum class SnapshotSaved { Written, Skipped };
 
 // Saves `store_text` as the snapshot of `today` in `folder` (made when
-// missing) as `snapshot_write_for` decides, then removes the files beyond the
+// missing) as `write` says, then removes the files beyond the
 // most recent `kSnapshotDaysKept` days. The error is one line of text.
 std::expected<SnapshotSaved, std::string> save_snapshot(const std::string& folder, LocalDate today,
                                                         std::string_view store_text, SnapshotWrite write, FileOps& ops);

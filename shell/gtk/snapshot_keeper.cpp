@@ -17,33 +17,39 @@ namespace {
 // The page never sees this world; its globals are the keeper's alone.
 constexpr char kWorld[] = "tidra-snapshots";
 
-// Before any script of the page runs: the store as the last run left it,
-// before the page repairs an unreadable text or clears the day's tasks.
+// Before any script of the page runs, the store as the last run left it
+// (before the page replaces an unreadable text or clears the day's tasks) is
+// posted to the shell. Messages of a page arrive in the order it sent them, so
+// this one is in before the answer to any later read.
+constexpr char kAtStartHandler[] = "tidraStoreAtStart";
 constexpr char kAtStartScript[] = R"js(
-var tidraStoreAtStart = null;
-try { tidraStoreAtStart = localStorage.getItem("tidra-todos"); } catch (error) {}
+(() => {
+  let text = null;
+  try { text = localStorage.getItem("tidra-todos"); } catch (error) {}
+  window.webkit.messageHandlers.tidraStoreAtStart.postMessage(text);
+})();
 )js";
 
-// The store now, and what it held at page start when that differs.
+// The store now: its text, or null.
 constexpr char kReadScript[] = R"js(
 (() => {
-  let now = null;
-  try { now = localStorage.getItem("tidra-todos"); } catch (error) {}
-  const atStart = typeof tidraStoreAtStart === "undefined" ? now : tidraStoreAtStart;
-  return { now: now, startDiffers: atStart !== now, atStart: atStart === now ? null : atStart };
+  try { return localStorage.getItem("tidra-todos"); } catch (error) { return null; }
 })()
 )js";
 
 // The first snapshot waits this long after the page has loaded, so it stays
 // clear of the first drawing and the entrance motion.
 constexpr guint kFirstSnapshotDelayMs = 1500;
+// Until the page has stored a readable list (it writes after it has drawn),
+// the first snapshot reads again this often, this many times at most.
+constexpr guint kFirstSnapshotRetryMs = 500;
+constexpr int kFirstSnapshotReads = 20;
 // How long closing or quitting waits for the last snapshot at most.
 constexpr gint64 kExitWaitUs = 3 * G_USEC_PER_SEC;
 
-std::optional<std::string> string_member(JSCValue* object, const char* name) {
-  GObjectPtr<JSCValue> member = adopt(jsc_value_object_get_property(object, name));
-  if (!member || !jsc_value_is_string(member.get())) return std::nullopt;
-  GCharPtr text(jsc_value_to_string(member.get()));
+std::optional<std::string> text_of(JSCValue* value) {
+  if (!value || !jsc_value_is_string(value)) return std::nullopt;
+  GCharPtr text(jsc_value_to_string(value));
   return std::string(text.get());
 }
 
@@ -51,19 +57,15 @@ std::optional<std::string> string_member(JSCValue* object, const char* name) {
 struct SaveJob {
   std::string folder;
   LocalDate today;
-  std::optional<std::string> present;
-  std::optional<std::string> at_start;  // absent: equal to the present text
-  bool start_differs = false;
+  std::string text;
+  SnapshotWrite write = SnapshotWrite::Skip;
   unsigned ticket = 0;
 };
 
 void run_save_job(GTask* task, gpointer, gpointer data, GCancellable*) {
   const auto& job = *static_cast<SaveJob*>(data);
-  const StoreText present = classify_store_text(job.present);
-  const StoreText at_start = job.start_differs ? classify_store_text(job.at_start) : present;
   PosixFileOps ops;
-  auto saved =
-      save_snapshot(job.folder, job.today, job.present.value_or(""), snapshot_write_for(present, at_start), ops);
+  auto saved = save_snapshot(job.folder, job.today, job.text, job.write, ops);
   if (saved) {
     g_task_return_pointer(task, nullptr, nullptr);
   } else {
@@ -91,6 +93,11 @@ class SnapshotKeeper {
 
   void install() {
     WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(web_view_);
+    manager_ = retain(manager);
+    webkit_user_content_manager_register_script_message_handler_with_reply(manager, kAtStartHandler, kWorld);
+    const std::string signal = std::string("script-message-with-reply-received::") + kAtStartHandler;
+    at_start_signal_ = SignalConnection(
+        manager, g_signal_connect(manager, signal.c_str(), G_CALLBACK(&SnapshotKeeper::on_store_at_start), this));
     WebKitUserScript* script =
         webkit_user_script_new_for_world(kAtStartScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                          WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kWorld, nullptr, nullptr);
@@ -110,11 +117,24 @@ class SnapshotKeeper {
     self.first_snapshot_source_ = g_timeout_add(kFirstSnapshotDelayMs, &SnapshotKeeper::on_first_snapshot, data);
   }
 
+  // Every document of the run reports; the run keeps what counts.
+  static gboolean on_store_at_start(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply*,
+                                    gpointer data) {
+    static_cast<SnapshotKeeper*>(data)->run_.record_store_at_start(text_of(value));
+    return FALSE;  // WebKit answers the page's promise itself
+  }
+
   static gboolean on_first_snapshot(gpointer data) {
     auto& self = *static_cast<SnapshotKeeper*>(data);
     self.first_snapshot_source_ = 0;
-    if (!self.exit_snapshot_taken_) self.take_snapshot();
+    if (!self.exit_snapshot_taken_) self.take_snapshot(/*first=*/true);
     return G_SOURCE_REMOVE;
+  }
+
+  // The page had no readable list stored yet: read again a little later.
+  void read_first_snapshot_again() {
+    if (exit_snapshot_taken_ || ++first_snapshot_reads_ >= kFirstSnapshotReads) return;
+    first_snapshot_source_ = g_timeout_add(kFirstSnapshotRetryMs, &SnapshotKeeper::on_first_snapshot, this);
   }
 
   // Closing the window: the snapshot first, then the close goes on.
@@ -143,20 +163,21 @@ class SnapshotKeeper {
 
   // Starts one snapshot: read in the page's process, save in a worker
   // thread. Returns its ticket; `finished_` reaches it when it is done.
-  unsigned take_snapshot() {
+  unsigned take_snapshot(bool first = false) {
     const unsigned ticket = ++started_;
     if (!web_view_) {
       finished_ = std::max(finished_, ticket);
       return ticket;
     }
     webkit_web_view_evaluate_javascript(web_view_, kReadScript, -1, kWorld, nullptr, nullptr, &SnapshotKeeper::on_read,
-                                        new Pending{this, ticket});
+                                        new Pending{this, ticket, first});
     return ticket;
   }
 
   struct Pending {
     SnapshotKeeper* keeper;
     unsigned ticket;
+    bool first;
   };
 
   static void on_read(GObject* source, GAsyncResult* result, gpointer data) {
@@ -166,17 +187,25 @@ class SnapshotKeeper {
     GObjectPtr<JSCValue> value =
         adopt(webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &raw_error));
     GErrorPtr error(raw_error);
-    if (!value || !jsc_value_is_object(value.get())) {
+    if (!value) {
       // The page is gone or did not answer: nothing to keep this time.
+      self.finished_ = std::max(self.finished_, pending->ticket);
+      if (pending->first) self.read_first_snapshot_again();
+      return;
+    }
+    std::optional<std::string> present = text_of(value.get());
+    // Decided here, in the order of the reads, so the run's memory of its
+    // first list follows the page.
+    const SnapshotWrite write = self.run_.decide(present);
+    if (pending->first && worth_reading_again(present)) self.read_first_snapshot_again();
+    if (write == SnapshotWrite::Skip) {
       self.finished_ = std::max(self.finished_, pending->ticket);
       return;
     }
-    GObjectPtr<JSCValue> differs = adopt(jsc_value_object_get_property(value.get(), "startDiffers"));
     self.save(std::make_unique<SaveJob>(SaveJob{.folder = self.folder_,
                                                 .today = local_date_today(),
-                                                .present = string_member(value.get(), "now"),
-                                                .at_start = string_member(value.get(), "atStart"),
-                                                .start_differs = differs && jsc_value_to_boolean(differs.get()),
+                                                .text = std::move(*present),
+                                                .write = write,
                                                 .ticket = pending->ticket}));
   }
 
@@ -214,11 +243,15 @@ class SnapshotKeeper {
   }
 
   GtkApplication* application_;
-  GtkWindow* window_;        // weak
-  WebKitWebView* web_view_;  // weak
+  GObjectPtr<WebKitUserContentManager> manager_;
+  SignalConnection at_start_signal_;  // disconnected before the manager is let go
+  GtkWindow* window_;                 // weak
+  WebKitWebView* web_view_;           // weak
   std::string folder_;
   guint first_snapshot_source_ = 0;
   bool first_snapshot_planned_ = false;
+  int first_snapshot_reads_ = 0;
+  SnapshotRun run_;
   bool exit_snapshot_taken_ = false;
   bool saving_ = false;
   std::unique_ptr<SaveJob> queued_;

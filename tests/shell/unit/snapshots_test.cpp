@@ -40,25 +40,50 @@ TEST(StoreTextKind, ReadsWhatTheStoreHolds) {
   for (const auto& c : cases) EXPECT_EQ(classify_store_text(c.text), c.kind) << (c.text ? *c.text : "(none)");
 }
 
-TEST(SnapshotDecision, OnlyAReadableListReplacesTheDaysSnapshot) {
-  using enum StoreText;
-  const struct {
-    StoreText present, at_start;
+// One run: the store as documents found it at start, then the reads of the
+// present text in order, each with the decision it must get.
+TEST(SnapshotDecision, OnlyAReadableListOrTheUsersChangeReplacesTheDaysSnapshot) {
+  using enum SnapshotWrite;
+  using Text = std::optional<std::string_view>;
+  const Text kList = R"([{"id":"1","text":"Mine"}])", kSeed = R"([{"id":"s","text":"Seed"}])",
+             kChanged = R"([{"id":"s","text":"Seed"},{"id":"2","text":"New"}])", kBad = "{not a list",
+             kNone = std::nullopt, kEmpty = "[]";
+  struct Read {
+    Text present;
     SnapshotWrite write;
+  };
+  const struct {
+    const char* run;
+    std::vector<Text> at_start;
+    std::vector<Read> reads;
   } cases[] = {
-      {Missing, List, SnapshotWrite::Skip},
-      {Unreadable, List, SnapshotWrite::Skip},
-      {Unreadable, Unreadable, SnapshotWrite::Skip},
-      {EmptyList, List, SnapshotWrite::IfNoneToday},
-      {List, List, SnapshotWrite::Replace},
-      {List, Missing, SnapshotWrite::Replace},  // a first start keeps the seed list
-      {List, EmptyList, SnapshotWrite::Replace},
-      {List, Unreadable, SnapshotWrite::IfNoneToday},  // the page replaced it with its seed list
+      {"a readable list replaces", {kList}, {{kList, Replace}, {kChanged, Replace}}},
+      {"nothing readable is kept", {kList}, {{kNone, Skip}, {kBad, Skip}, {kList, Replace}}},
+      {"an empty list never replaces", {kList}, {{kEmpty, IfNoneToday}, {kList, Replace}}},
+      {"started from an empty list", {kEmpty}, {{kEmpty, IfNoneToday}, {kList, Replace}}},
+      {"the seed list after an unreadable store",
+       {kBad},
+       {{kSeed, IfNoneToday}, {kSeed, IfNoneToday}, {kChanged, Replace}, {kSeed, Replace}}},
+      {"the seed list after a wiped store", {kNone}, {{kSeed, IfNoneToday}, {kChanged, Replace}}},
+      {"no record of the start", {}, {{kSeed, IfNoneToday}, {kChanged, Replace}}},
+      {"a reload after the repair: the first record counts", {kBad, kSeed}, {{kSeed, IfNoneToday}}},
+      {"a reload that finds an unreadable store", {kList, kBad}, {{kSeed, IfNoneToday}, {kChanged, Replace}}},
+      {"the first read before the page's write", {kBad}, {{kBad, Skip}, {kNone, Skip}, {kSeed, IfNoneToday}}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(snapshot_write_for(c.present, c.at_start), c.write)
-        << static_cast<int>(c.present) << " after " << static_cast<int>(c.at_start);
+    SnapshotRun run;
+    for (const Text& text : c.at_start) run.record_store_at_start(text);
+    for (std::size_t i = 0; i < c.reads.size(); ++i) {
+      EXPECT_EQ(run.decide(c.reads[i].present), c.reads[i].write) << c.run << ", read " << i + 1;
+    }
   }
+}
+
+TEST(SnapshotDecision, TheFirstSnapshotReadsAgainUntilTheStoreHoldsAList) {
+  EXPECT_TRUE(worth_reading_again(std::nullopt));
+  EXPECT_TRUE(worth_reading_again("{not a list"));
+  EXPECT_FALSE(worth_reading_again("[]"));
+  EXPECT_FALSE(worth_reading_again(R"([{"id":"1"}])"));
 }
 
 class SnapshotFolder : public ::testing::Test {

@@ -15,7 +15,7 @@ import time
 import unittest
 from pathlib import Path
 
-from harness import Display, Sandbox, WebDriver, Window, process_alive, wait_until
+from harness import Display, Sandbox, WebDriver, Window, descendants, process_alive, wait_until
 
 display: Display
 
@@ -38,25 +38,6 @@ def setUpModule():
 
 def tearDownModule():
     display.stop()
-
-
-def descendants(pid: int) -> list[int]:
-    """Every process below `pid` (the web and network processes and their sandbox helpers)."""
-    children: dict[int, list[int]] = {}
-    for entry in Path("/proc").iterdir():
-        if not entry.name.isdigit():
-            continue
-        try:
-            ppid = int((entry / "stat").read_text().rsplit(") ", 1)[1].split()[1])
-        except (OSError, IndexError, ValueError):
-            continue
-        children.setdefault(ppid, []).append(int(entry.name))
-    found, todo = [], [pid]
-    while todo:
-        for child in children.get(todo.pop(), []):
-            found.append(child)
-            todo.append(child)
-    return found
 
 
 def kill(pids: list[int]):

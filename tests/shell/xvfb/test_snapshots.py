@@ -14,7 +14,7 @@ import subprocess
 import unittest
 from pathlib import Path
 
-from harness import APP_ID, App, Display, Sandbox, WebDriver, Window, process_alive, wait_until
+from harness import APP_ID, App, Display, Sandbox, WebDriver, Window, descendants, process_alive, wait_until
 
 display: Display
 
@@ -67,7 +67,12 @@ class Snapshots(unittest.TestCase):
         wait_until(lambda: not process_alive(pid), SETTLE, "the app to quit")
 
     def end_driven(self, driver: WebDriver, window: Window, pid: int):
+        # The app's storage is written by its network process, which commits
+        # the last changes after the window's process has gone: the run is
+        # over, for the next start in this home, once all of them have ended.
+        tree = [pid, *descendants(pid)]
         self.quit_with_ctrl_q(window, pid)
+        wait_until(lambda: not any(process_alive(p) for p in tree), SETTLE, "every process of the app to end")
         driver.end_session()
         driver.stop()
 
@@ -140,27 +145,45 @@ class Snapshots(unittest.TestCase):
         self.assertEqual(len([l for l in app.stderr().splitlines() if "snapshot" in l]), 1, app.stderr())
         self.assertEqual(list(self.folder.iterdir()), [])
 
-    # Known fault, timing-dependent since the shell's navigation and WebDriver
-    # start changed: in some runs the next start's seed list replaces the day's
-    # good snapshot (the keeper's record of the store at page start misses the
-    # unreadable text). Skipped until the keeper records it reliably.
-    @unittest.skip("known timing-dependent fault: the keeper can miss an unreadable store at start")
-    def test_an_unreadable_store_leaves_the_existing_snapshot_untouched(self):
+    def store_unreadable_text_with_a_good_snapshot(self):
+        """A run in which the store goes bad while the day already has a good snapshot."""
         driver, window, pid = self.start_driven()
         wait_until(lambda: self.read_snapshot(), START, "today's first snapshot")
-        # The store goes bad while the day already has a good snapshot.
         driver.run("localStorage.setItem('tidra-todos', '{not a list')")
         self.snapshot().write_text(GOOD_LIST)
         self.end_driven(driver, window, pid)
+
+    def test_an_unreadable_store_leaves_the_existing_snapshot_untouched(self):
+        self.store_unreadable_text_with_a_good_snapshot()
         self.assertEqual(self.read_snapshot(), GOOD_LIST)
 
-        # The next start finds the bad text; the page shows its seed list instead
-        # and stores that, which must not replace the day's good snapshot either.
+        # The next start finds the bad text (the page keeps it aside) and shows
+        # its seed list instead, and stores that: neither the first snapshot,
+        # read again until the store holds a list, nor the one at quit may
+        # replace the day's good snapshot with it.
         driver, window, pid = self.start_driven()
         wait_until(lambda: "Morning Routine" in (self.stored_list(driver) or ""), START,
                    "the page's seed list in place of the unreadable text")
+        kept_aside = driver.run("return Object.keys(localStorage).filter("
+                                "k => localStorage.getItem(k) === '{not a list')")
+        self.assertEqual(len(kept_aside), 1, "the page did not find the unreadable text")
+        self.assertRegex(kept_aside[0], r"^tidra-todos-unreadable-")
         self.end_driven(driver, window, pid)
         self.assertEqual(self.read_snapshot(), GOOD_LIST)
+
+    def test_a_list_changed_after_an_unreadable_start_is_kept(self):
+        """A user who goes on working after the repair still gets snapshots."""
+        self.store_unreadable_text_with_a_good_snapshot()
+        driver, window, pid = self.start_driven()
+        wait_until(lambda: "Morning Routine" in (self.stored_list(driver) or ""), START, "the seed list")
+        window.activate()
+        window.press_keys("slash")
+        display.run(["xdotool", "type", "--delay", "30", "Worked on"])
+        window.press_keys("Return")
+        changed = wait_until(lambda: (lambda text: text if "Worked on" in text else None)(
+            self.stored_list(driver)), SETTLE, "the new task in the stored list")
+        self.end_driven(driver, window, pid)
+        self.assertEqual(self.read_snapshot(), changed)
 
     def test_the_menu_item_offers_the_files_and_restoring_one_is_undoable(self):
         self.folder.mkdir(parents=True)
