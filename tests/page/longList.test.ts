@@ -125,9 +125,16 @@ describe("a long list", () => {
       const clientTop = watched.top - scrolled;
       await page.evaluate(() => scrollBy({ top: -500, behavior: "instant" }));
       await waitForDrawnView(page);
-      const after = (await drawnCards(page)).find((card) => card.place === watched.place)!;
-      const y = await page.evaluate(() => scrollY);
-      expect(after.top - y).toBeCloseTo(clientTop + 500, 0);
+      // The cards drawn above are measured and the scroll corrected for them
+      // a frame or more later; on a loaded machine that can be after the
+      // view first looks drawn, so the watched card is waited for.
+      await expect
+        .poll(async () => {
+          const after = (await drawnCards(page)).find((card) => card.place === watched.place);
+          const y = await page.evaluate(() => scrollY);
+          return after ? Math.round(after.top - y) : null;
+        })
+        .toBe(Math.round(clientTop + 500));
       // The drawn cards lie one after another with the list's gap between them.
       const cards = await drawnCards(page);
       cards.slice(1).forEach((card, k) => expect(card.top - cards[k]!.bottom).toBeCloseTo(10, 0));
@@ -203,6 +210,9 @@ describe("a long list", () => {
     const focusedCard = () =>
       page.evaluate(() => document.activeElement?.closest("li[data-task-id]")?.getAttribute("data-task-id") ?? null);
     await page.locator("header button:not([disabled])").last().focus();
+    // Focusing the header scrolls the page to its top; the first cards are
+    // drawn for that scroll a frame or more later.
+    await expect.poll(() => page.locator(`[role=button][aria-label^="Task: Task 1."]`).count()).toBe(1);
     await page.keyboard.press("Tab");
     await expectFocus(page, "Task: Task 1. Active. 1 subtasks.");
     await page.locator("#main-todo-input").focus();
