@@ -83,6 +83,9 @@ class ChangesSurviveTheEnd(unittest.TestCase):
         tree = [pid, *descendants(pid)]
         end_app(window, pid, tree)
         wait_until(lambda: not process_alive(pid), 30, "the app to end")
+        # WebKit's network process commits local storage on its way out, after
+        # the window's process has gone; the list is on disk once it has ended.
+        wait_until(lambda: not any(process_alive(p) for p in tree), 60, "every process of the app to end")
         try:
             driver.end_session()
         except OSError:
