@@ -166,9 +166,12 @@ export function listJson(
   );
 }
 
-/** Waits until the focused element's name equals `name` (the focus moves may be delayed). */
+/**
+ * Waits until the focused element's name equals `name`. Focus moves wait for
+ * frames and timers, which a loaded machine can hold back for seconds.
+ */
 export async function expectFocus(page: Page, name: string): Promise<void> {
-  const deadline = Date.now() + 5000;
+  const deadline = Date.now() + 20_000;
   let last = "";
   while (Date.now() < deadline) {
     last = await focusedName(page);

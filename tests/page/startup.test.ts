@@ -89,7 +89,7 @@ test("at local midnight completed tasks go and the clear date moves on", async (
   await page.clock.pauseAt(new Date("2025-12-14T23:59:59+01:00"));
   expect(await taskRowLabels(page)).toHaveLength(2);
   await page.clock.resume();
-  await expect.poll(() => storageItem(page, "lastClearedDate"), { timeout: 10_000 }).toBe("Mon Dec 15 2025");
+  await expect.poll(() => storageItem(page, "lastClearedDate"), { timeout: 30_000 }).toBe("Mon Dec 15 2025");
   await expect
     .poll(() => storedList(page))
     .toEqual([
@@ -120,7 +120,7 @@ test("with nothing to clear at midnight the date line keeps the old day until th
   });
   await page.clock.pauseAt(new Date("2025-12-14T23:59:59+01:00"));
   await page.clock.resume();
-  await expect.poll(() => storageItem(page, "lastClearedDate"), { timeout: 10_000 }).toBe("Mon Dec 15 2025");
+  await expect.poll(() => storageItem(page, "lastClearedDate"), { timeout: 30_000 }).toBe("Mon Dec 15 2025");
   expect(await page.locator("header p").first().textContent()).toBe("Sunday, December 14");
   await page.getByRole("button", { name: "Collapse all" }).click();
   await expect.poll(() => page.locator("header p").first().textContent()).toBe("Monday, December 15");

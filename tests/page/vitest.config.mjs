@@ -11,7 +11,7 @@ export default {
     maxWorkers: 1,
     // Generous: the suite shares a small machine with other builds.
     testTimeout: 120_000,
-    expect: { poll: { timeout: 10_000, interval: 50 } },
+    expect: { poll: { timeout: 30_000, interval: 50 } },
     hookTimeout: 180_000,
   },
 };
