@@ -3,16 +3,25 @@
 // panel's frosted backdrop, drawn from the same shapes.
 import { memo } from "react";
 
-/** The three accent blobs, laid out over the box they are drawn in (the window). */
-function Blobs() {
+/**
+ * The three accent blobs, laid out over the box they are drawn in (the
+ * window). `extraBlur` blurs them further, as a backdrop blur of that radius
+ * would: two Gaussian blurs make one whose radius is the root of the sum of
+ * their squares.
+ */
+function Blobs({ extraBlur = 0 }: { extraBlur?: number }) {
+  const blur = (radius: number) => ({ filter: `blur(${Math.hypot(radius, extraBlur).toFixed(1)}px)` });
   return (
     <>
-      <div className="absolute -top-[18%] -left-[8%] h-[46%] w-[46%] rounded-full bg-accent/12 blur-[120px]" />
-      <div className="absolute -right-[8%] -bottom-[16%] h-[44%] w-[44%] rounded-full bg-accent/10 blur-[120px]" />
-      <div className="absolute top-[42%] left-[62%] h-[28%] w-[28%] rounded-full bg-accent/6 blur-[100px]" />
+      <div className="absolute -top-[18%] -left-[8%] h-[46%] w-[46%] rounded-full bg-accent/12" style={blur(120)} />
+      <div className="absolute -right-[8%] -bottom-[16%] h-[44%] w-[44%] rounded-full bg-accent/10" style={blur(120)} />
+      <div className="absolute top-[42%] left-[62%] h-[28%] w-[28%] rounded-full bg-accent/6" style={blur(100)} />
     </>
   );
 }
+
+/** The radius of the panel's frosted-glass blur, px. */
+const GLASS_BLUR = 28;
 
 export const Background = memo(function Background() {
   return (
@@ -38,14 +47,11 @@ export const GlassBackdrop = memo(function GlassBackdrop() {
   return (
     <div aria-hidden="true" className="pointer-events-none absolute inset-0 -z-10">
       <div className="glass-backdrop sticky top-0 h-screen overflow-hidden">
-        {/* A live backdrop blur carries the window's edges on outwards; this
-            copy reaches 3 blur radii past them, which the blur draws from. */}
-        <div className="glass-backdrop-blur absolute -inset-[84px] overflow-hidden bg-theme-bg">
-          <div className="absolute inset-[84px]">
-            <div className="glass-sheen-start absolute -top-full -left-full h-[200%] w-[200%]" />
-            <div className="glass-sheen-end absolute top-0 left-0 h-[200%] w-[200%]" />
-            <Blobs />
-          </div>
+        <div className="absolute inset-0 bg-theme-bg">
+          {/* Blurred once more, the sheens' straight ramps stay as they are but
+              for their ends' softening of a few px; the blobs take the blur. */}
+          <div className="background-sheen absolute inset-0" />
+          <Blobs extraBlur={GLASS_BLUR} />
         </div>
         <div className="absolute inset-0 bg-white/12 dark:bg-black/16" />
       </div>
