@@ -11,6 +11,10 @@ turns on its own performance marks (page/view/perfMarks.ts): the action with
 its storage write, the end of React's commit and of its passive effects, and
 the steps of motion's frame (layout reads, animation update, style writes).
 
+Beside the in-page times, the CPU of each app's processes is read from /proc
+from one step's start to the next one's: it is not inflated by other
+processes' load, as the wall-clock times are on a shared machine.
+
 With --b, two builds run side by side (each app in its own session bus and
 home) and every sample is taken on A and on B in turn, the order swapped every
 pair; ratios B/A are taken pair by pair.
