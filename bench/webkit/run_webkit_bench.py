@@ -11,6 +11,10 @@ turns on its own performance marks (page/view/perfMarks.ts): the action with
 its storage write, the end of React's commit and of its passive effects, and
 the steps of motion's frame (layout reads, animation update, style writes).
 
+Beside the in-page times, the CPU of each app's processes is read from /proc
+from one step's start to the next one's: it is not inflated by other
+processes' load, as the wall-clock times are on a shared machine.
+
 With --b, two builds run side by side (each app in its own session bus and
 home) and every sample is taken on A and on B in turn, the order swapped every
 pair; ratios B/A are taken pair by pair.
@@ -239,6 +243,10 @@ class App:
             raise RuntimeError(f"{self.name}: sample {step} failed: {result}")
         return result
 
+    def cpu_seconds(self) -> float:
+        """User and system CPU time of every running process of this app (driver, UI, web, network)."""
+        return process_tree_cpu(self.process.pid)
+
     def stop(self):
         try:
             if getattr(self, "session", None):
@@ -253,6 +261,29 @@ class App:
                     self.process.wait()
             self.log.close()
             self.sandbox.remove()
+
+
+CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
+
+
+def process_tree_cpu(root: int) -> float:
+    """Seconds of user and system CPU used so far by the running descendants of `root`."""
+    children: dict[int, list[tuple[int, list[str]]]] = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            stat = Path(f"/proc/{entry}/stat").read_text()
+        except OSError:
+            continue
+        fields = stat[stat.rfind(")") + 2:].split()  # after the command name, which may hold spaces
+        children.setdefault(int(fields[1]), []).append((int(entry), fields))
+    total, todo = 0, [root]
+    while todo:
+        for pid, fields in children.get(todo.pop(), []):
+            total += int(fields[11]) + int(fields[12])  # utime, stime
+            todo.append(pid)
+    return total / CLOCK_TICKS
 
 
 def phases(sample: dict) -> dict[str, float]:
@@ -323,6 +354,18 @@ def run(args) -> dict:
                 for name in order:
                     per[name]["first render"].append(apps[name].load(tasks))
             scenarios = {name: Scenario() for name in apps}
+            # CPU of each app's processes from one step's start to the next's: the
+            # interaction, its motion and the rest before the next one. Other
+            # processes' load does not enter it, unlike the wall-clock times.
+            open_step: dict[str, tuple[str | None, float] | None] = {name: None for name in apps}
+
+            def cpu_mark(name: str, label: str | None) -> None:
+                now = apps[name].cpu_seconds()
+                if open_step[name] and open_step[name][0]:
+                    per[name].setdefault("cpu", {}).setdefault(open_step[name][0], []).append(
+                        (now - open_step[name][1]) * 1000)
+                open_step[name] = (label, now)
+
             for round_no in range(args.samples):
                 order = list(apps) if round_no % 2 == 0 else list(reversed(apps))
                 step_lists = {name: scenarios[name].steps() for name in apps}
@@ -330,11 +373,15 @@ def run(args) -> dict:
                     # Pair by pair: the same step on A and on B, the order swapped every round.
                     for name in order:
                         label, step = step_lists[name][index]
+                        cpu_mark(name, label)
                         sample = apps[name].sample(step)
                         if label:
                             per[name]["samples"].setdefault(label, []).append(phases(sample))
                             per[name].setdefault("raw", {}).setdefault(label, []).append(sample)
-                print(f"{tasks} tasks: round {round_no + 1} of {args.samples}", file=sys.stderr, flush=True)
+                print(f"{tasks} tasks: round {round_no + 1} of {args.samples}, load average {os.getloadavg()[0]:.1f}",
+                      file=sys.stderr, flush=True)
+            for name in apps:
+                cpu_mark(name, None)
             results["sizes"][tasks] = per
         results["scripts"] = {name: script_brotli_size(build) for name, build in builds.items()}
     finally:
@@ -372,6 +419,18 @@ def report(results: dict) -> str:
                           for a, b in zip(per["A"]["samples"][label], per["B"]["samples"][label])]
                 cells.append(f"{statistics.median(ratios):.2f} / {p95(ratios):.2f}")
             lines.append(f"| {label} | " + " | ".join(cells) + " |")
+        if all("cpu" in per[n] for n in names):
+            head = "| interaction | " + " | ".join(f"{n} CPU median" for n in names)
+            if len(names) == 2:
+                head += " | B/A per pair: median (min-max)"
+            lines += ["", "CPU of the app's processes per step (to the next step's start), ms:", "",
+                      head + " |", "|" + "---|" * head.count("|")]
+            for label in per[names[0]]["cpu"]:
+                cells = [f"{statistics.median(per[n]['cpu'][label]):.0f}" for n in names]
+                if len(names) == 2:
+                    ratios = [b / a for a, b in zip(per["A"]["cpu"][label], per["B"]["cpu"][label]) if a > 0]
+                    cells.append(f"{statistics.median(ratios):.2f} ({min(ratios):.2f}-{max(ratios):.2f})")
+                lines.append(f"| {label} | " + " | ".join(cells) + " |")
         for n in names:
             lines += ["", f"Phases of {n}, median ms:", ""]
             phase_names: list[str] = []

@@ -3,7 +3,7 @@
 // restore dialog above everything.
 import { AnimatePresence, domLayout, LazyMotion, m, MotionConfig } from "motion/react";
 import { useEffect, useLayoutEffect } from "react";
-import { Background } from "./Background";
+import { Background, GlassBackdrop } from "./Background";
 import { useController, useSnapshot } from "./controller";
 import { panelEntrance } from "./elementMotion";
 import { kindDefaults } from "./motion";
@@ -51,18 +51,15 @@ function PageView() {
   return (
     <div className="min-h-screen overflow-hidden bg-theme-bg">
       <Background />
-      <m.div
-        {...panelEntrance}
-        className={
-          "relative z-10 flex min-h-screen w-full flex-col bg-white/12 backdrop-blur-[28px] " +
-          "shadow-[inset_0_1px_0_rgba(255,255,255,0.28)] dark:bg-black/16 dark:shadow-[inset_0_1px_0_rgba(255,255,255,0.08)]"
-        }
-      >
+      <m.div {...panelEntrance} className="relative z-10 flex min-h-screen w-full flex-col">
+        <GlassBackdrop />
+        {/* The glass's top edge line sits on the highlight: the backdrop covers the panel's own painting. */}
         <div
           aria-hidden="true"
           className={
             "pointer-events-none absolute inset-x-0 top-0 z-[1] h-28 " +
-            "bg-linear-to-b/oklab from-white/20 via-white/6 to-transparent dark:from-white/10 dark:via-white/3"
+            "bg-linear-to-b/oklab from-white/20 via-white/6 to-transparent dark:from-white/10 dark:via-white/3 " +
+            "shadow-[inset_0_1px_0_rgba(255,255,255,0.28)] dark:shadow-[inset_0_1px_0_rgba(255,255,255,0.08)]"
           }
         />
         <Header />
