@@ -1,6 +1,33 @@
 import { defineConfig } from "vitest/config";
+import type { Plugin } from "vite";
 import react from "@vitejs/plugin-react";
 import tailwindcss from "@tailwindcss/vite";
+
+// The Latin faces of the weights the first screen's text is set in (light,
+// regular, medium). The engine asks for a face only once a layout needs it,
+// deep in the first drawing, and the page's load, which WebKit waits for
+// before it draws the first frame of a page with little text, waits for the
+// faces; preloaded, they arrive while the script is parsed.
+const FIRST_SCREEN_FACES = /^assets\/inter-latin-(300|400|500)-normal-[\w-]+\.woff2$/;
+
+function preloadFirstScreenFaces(): Plugin {
+  return {
+    name: "tidra-preload-first-screen-faces",
+    apply: "build",
+    transformIndexHtml: {
+      order: "post",
+      handler: (_html, { bundle }) =>
+        Object.keys(bundle ?? {})
+          .filter((file) => FIRST_SCREEN_FACES.test(file))
+          .sort()
+          .map((file) => ({
+            tag: "link",
+            attrs: { rel: "preload", href: `/${file}`, as: "font", type: "font/woff2", crossorigin: "" },
+            injectTo: "head" as const,
+          })),
+    },
+  };
+}
 
 // One HTML document, one module script, one style sheet and the font files
 // under /assets/ with content-hashed names: the shell embeds exactly this
@@ -8,7 +35,7 @@ import tailwindcss from "@tailwindcss/vite";
 // sheet), so the engine loads only the subsets the text needs, from the
 // compiled-in table; lazily loaded modules go into the script.
 export default defineConfig({
-  plugins: [react(), tailwindcss()],
+  plugins: [react(), tailwindcss(), preloadFirstScreenFaces()],
   server: { port: 3000, strictPort: true },
   build: {
     outDir: "dist",

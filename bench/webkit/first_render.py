@@ -13,9 +13,19 @@ scheme, so the script's fetch and its evaluation are one phase):
 - script and style: to the start of the page's own start-up code (the script
   and the style sheet served and Brotli-unpacked by the shell, every module
   parsed, compiled and run);
-- first drawing: to the end of the first commit (the stored list read and
-  checked, the view drawn);
-- to the frame: to the end of the frame that shows it (style, layout, paint).
+- store read: the stored list and the view preferences read and checked;
+- first drawing: to the end of the first commit (the view drawn, its layout
+  and passive effects run);
+- start-up work: the theme and mode applied, the start-up writes, the window
+  key handler and the daily clear;
+- waiting for the frame: to the first callback of the next frame;
+- frame callbacks: every callback of that frame (motion's steps: starting the
+  entrances, writing their first values);
+- style, layout, paint: to the end of the frame that shows the list (a task
+  after that frame's callbacks: tasks queued before it, such as the drawing of
+  the cards beyond the first screen, can run first and count here).
+
+The first contentful paint (WebKit's paint timing) is reported beside it.
 
 With --b, two builds run side by side, load by load, the order swapped every
 pair, and the B/A ratio of the first render is taken pair by pair.
@@ -43,23 +53,31 @@ const mark = (n) => { const m = performance.getEntriesByName("tidra:" + n)[0]; r
 return {
   document: nav ? nav.responseEnd : null,
   start: mark("start:begin"),
+  store: mark("start:store"),
   commit: mark("first-render:commit"),
+  startEnd: mark("start:end"),
+  frameStart: mark("first-render:frame-start"),
+  callbacksEnd: mark("first-render:callbacks-end"),
   frame: mark("first-render:frame"),
+  paint: performance.getEntriesByName("first-contentful-paint")[0]?.startTime ?? null,
 };
 """
 
-PHASES = ("document", "script and style", "first drawing", "to the frame")
+PHASES = ("document", "script and style", "store read", "first drawing", "start-up work",
+          "waiting for the frame", "frame callbacks", "style, layout, paint")
 
 
 def load_once(app: App, tasks: int) -> dict:
     """One timed load of the seeded list: the first render and its phases, ms."""
     first_render = app.load(tasks)
     t = app.run(TIMINGS_SCRIPT)
-    points = [0.0, t["document"], t["start"], t["commit"], t["frame"]]
+    points = [0.0, t["document"], t["start"], t["store"], t["commit"], t["startEnd"], t["frameStart"],
+              t["callbacksEnd"], t["frame"]]
     phases = {}
     for name, (a, b) in zip(PHASES, zip(points, points[1:])):
         phases[name] = (b - a) if a is not None and b is not None else None
     phases["first render"] = first_render
+    phases["first paint"] = t["paint"]
     return phases
 
 
@@ -100,18 +118,23 @@ def main() -> None:
                 print(f"{tasks} tasks: load {load_no} of {args.loads}, load average {os.getloadavg()[0]:.1f}",
                       file=sys.stderr, flush=True)
             print(f"\n{tasks} tasks, {args.loads} loads, medians in ms")
-            print("| build | " + " | ".join(PHASES) + " | first render (max) |")
-            print("|---" * (len(PHASES) + 2) + "|")
+            print("| build | " + " | ".join(PHASES) + " | first render (max) | first contentful paint |")
+            print("|---" * (len(PHASES) + 3) + "|")
             for name in apps:
                 r = runs[name]
                 cells = [fmt(median([x[p] for x in r])) for p in PHASES]
                 fr = [x["first render"] for x in r]
                 print(f"| {name} | " + " | ".join(cells)
-                      + f" | {fmt(median(fr))} ({fmt(max(fr))}) |")
+                      + f" | {fmt(median(fr))} ({fmt(max(fr))}) | {fmt(median([x['first paint'] for x in r]))} |")
             if "B" in runs:
                 ratios = [b["first render"] / a["first render"] for a, b in zip(runs["A"], runs["B"])]
                 print(f"B/A per pair: median {statistics.median(ratios):.2f}, "
                       f"min {min(ratios):.2f}, max {max(ratios):.2f}")
+                paints = [b["first paint"] / a["first paint"] for a, b in zip(runs["A"], runs["B"])
+                          if a["first paint"] and b["first paint"]]
+                if paints:
+                    print(f"B/A first contentful paint per pair: median {statistics.median(paints):.2f}, "
+                          f"min {min(paints):.2f}, max {max(paints):.2f}")
         for name, build in builds.items():
             raw, packed = script_brotli_size(build)
             print(f"script {name}: {raw:,} bytes, Brotli {packed:,}")

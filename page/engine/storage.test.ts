@@ -64,6 +64,17 @@ describe("start-up", () => {
     expect(values.get(TODOS_KEY)).toBe(text);
   });
 
+  it("writes at start only the values storage does not already hold", () => {
+    const text = '[{"id":"9","text":"kept","completed":false,"expanded":false,"subtasks":[]}]';
+    const held = { [TODOS_KEY]: text, [THEME_KEY]: "midnight", [MODE_KEY]: "light" };
+    expect(start(held).deps.storage.writes).toEqual([[LAST_CLEARED_KEY, "Mon Jun 15 2026"]]);
+    const spaced = '[ {"id":"9","text":"kept","completed":false,"expanded":false,"subtasks":[]} ]';
+    const { deps } = start({ ...held, [TODOS_KEY]: spaced, [MODE_KEY]: "dim" });
+    expect(deps.storage.writes.map(([key]) => key)).toEqual([MODE_KEY, TODOS_KEY, LAST_CLEARED_KEY]);
+    expect(deps.storage.values.get(TODOS_KEY)).toBe(text);
+    expect(deps.storage.values.get(MODE_KEY)).toBe("dark");
+  });
+
   it.each([
     ["text that is not JSON", "[{oops"],
     ["JSON that is not a list", '{"id":"1","text":"a"}'],

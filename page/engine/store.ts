@@ -20,8 +20,8 @@ export interface TaskStore {
   dispatch(action: EngineAction): FocusRequest | null;
   /**
    * Right after the first drawing, once theme and mode are applied: writes
-   * "app-theme", "theme-mode" and "tidra-todos" with the values in force. The
-   * view then installs its window key handler and calls checkDailyClear.
+   * "app-theme", "theme-mode" and "tidra-todos" with the values in force,
+   * each unless storage already holds exactly that value. The view then installs its window key handler and calls checkDailyClear.
    */
   persistStartupState(): void;
   /** Clears completed tasks when the stored clear date is not today; arms the midnight timer. */
@@ -105,9 +105,15 @@ export function createTaskStore(deps: EngineDeps): TaskStore {
     getSnapshot: () => snapshot,
     dispatch,
     persistStartupState() {
-      storage.write(THEME_KEY, view.preferences.themeId);
-      storage.write(MODE_KEY, modeValue(view.preferences.darkMode));
-      writeList(history.presentText);
+      // What storage already holds is not written again: at a thousand tasks
+      // the list's text is a third of a megabyte, written in the task that
+      // ends with the first frame.
+      const held = (key: string, value: string) => storage.read(key) === value;
+      const themeId = view.preferences.themeId;
+      const mode = modeValue(view.preferences.darkMode);
+      if (!held(THEME_KEY, themeId)) storage.write(THEME_KEY, themeId);
+      if (!held(MODE_KEY, mode)) storage.write(MODE_KEY, mode);
+      if (!held(TODOS_KEY, history.presentText)) writeList(history.presentText);
     },
     checkDailyClear: () => dailyClear.checkAtStart(),
     checkForNewDay: () => dailyClear.checkForNewDay(),

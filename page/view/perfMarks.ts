@@ -49,12 +49,24 @@ if (PERF_MARKS_ENABLED) {
   (window as unknown as { tidraPerf: object }).tidraPerf = { markNextMotionFrame };
 }
 
-/** Marks the end of the first frame drawn after now (a task after its rAF). */
-export function markEndOfNextFrame(name: string): void {
+/**
+ * Marks the end of the first frame drawn after now (a task after its rAF),
+ * and, with `callbacksEndName`, the end of the callbacks asked before this one.
+ */
+export function markEndOfNextFrame(name: string, callbacksEndName?: string): void {
   if (!PERF_MARKS_ENABLED) return;
   requestAnimationFrame(() => {
+    if (callbacksEndName) perfMark(callbacksEndName);
     const channel = new MessageChannel();
     channel.port1.onmessage = () => perfMark(name);
     channel.port2.postMessage(null);
   });
+}
+
+/**
+ * Marks the start of the next frame's callbacks: asked before any other
+ * callback of that frame (motion's included), it runs first in it.
+ */
+export function markFrameStart(name: string): void {
+  if (PERF_MARKS_ENABLED) requestAnimationFrame(() => perfMark(name));
 }

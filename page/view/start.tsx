@@ -10,7 +10,7 @@ import { createRoot } from "react-dom/client";
 import { createTaskStore, type KeyValueStorage } from "../engine";
 import { App } from "./App";
 import { createViewController, ViewContext } from "./controller";
-import { markedStorage, markEndOfNextFrame, perfMark } from "./perfMarks";
+import { markedStorage, markEndOfNextFrame, markFrameStart, perfMark } from "./perfMarks";
 import { createRestoreOffers, installRestoreEntry, RestoreOffersContext } from "./restoreOffers";
 import { applyMode, applyTheme } from "./themes";
 import { installWindowKeyHandler } from "./windowKeys";
@@ -36,6 +36,7 @@ function pageStorage(): KeyValueStorage {
 
 export function startPage(rootElement: HTMLElement): void {
   perfMark("start:begin");
+  markFrameStart("first-render:frame-start");
   const store = createTaskStore({
     storage: markedStorage(pageStorage()),
     clock: { now: () => Date.now() },
@@ -45,6 +46,7 @@ export function startPage(rootElement: HTMLElement): void {
     },
     console,
   });
+  perfMark("start:store");
   const controller = createViewController(store);
   const restoreOffers = createRestoreOffers();
 
@@ -62,7 +64,7 @@ export function startPage(rootElement: HTMLElement): void {
   );
 
   perfMark("first-render:commit");
-  markEndOfNextFrame("first-render:frame");
+  markEndOfNextFrame("first-render:frame", "first-render:callbacks-end");
 
   const { themeId, darkMode } = store.getSnapshot().preferences;
   applyTheme(themeId, () => {});
@@ -75,4 +77,5 @@ export function startPage(rootElement: HTMLElement): void {
   document.addEventListener("visibilitychange", () => {
     if (document.visibilityState === "visible") store.checkForNewDay();
   });
+  perfMark("start:end");
 }

@@ -47,8 +47,14 @@ export function useVisibleSpan(listRef: RefObject<HTMLElement | null>): VisibleS
     };
   }, []);
 
+  // The first drawing is planned without the list's place: its span already
+  // reaches a window's height below the list's top, and reading the place
+  // then would force a style and layout pass that the first frame, with the
+  // theme and mode classes applied after the drawing, has to do again.
+  const drawnBefore = useRef(false);
   useLayoutEffect(() => {
-    measureListTop();
+    if (drawnBefore.current) measureListTop();
+    drawnBefore.current = true;
     follow();
   });
 
