@@ -4,7 +4,9 @@ The change is a task added through the page's own form, as a user adds one.
 The app then ends in one of four ways, and the next launch in the same home
 must find the task in the stored list: the window's close button, Ctrl+Q,
 the UI process killed on its own right after the change, and every process
-of the app killed at once 500 ms after the change.
+of the app killed at once 500 ms after the change. A launch started as soon
+as the app's own process has ended after Ctrl+Q must find it too: the app
+ends only once its storage is committed.
 """
 
 import json
@@ -15,7 +17,8 @@ import time
 import unittest
 from pathlib import Path
 
-from harness import Display, Sandbox, WebDriver, Window, descendants, process_alive, wait_until
+from harness import (Display, Sandbox, WebDriver, Window, bus_name_owned, descendants, process_alive,
+                     wait_until)
 
 display: Display
 
@@ -53,9 +56,13 @@ class ChangesSurviveTheEnd(unittest.TestCase):
         self.sandbox = Sandbox()
         self.addCleanup(self.sandbox.remove)
 
-    def start_app(self) -> tuple[WebDriver, Window, int]:
+    def new_driver(self) -> WebDriver:
         driver = WebDriver(display, self.sandbox)
         self.addCleanup(driver.stop)
+        return driver
+
+    def start_app(self, driver: WebDriver | None = None) -> tuple[WebDriver, Window, int]:
+        driver = driver or self.new_driver()
         driver.start()
         window = Window(display, wait_until(display.app_windows, 30, "the window")[0])
         pid = int(window.prop("_NET_WM_PID"))
@@ -65,8 +72,8 @@ class ChangesSurviveTheEnd(unittest.TestCase):
                    "the page's view")
         return driver, window, pid
 
-    def stored_texts(self) -> list[str]:
-        driver, window, pid = self.start_app()
+    def stored_texts(self, driver: WebDriver | None = None) -> list[str]:
+        driver, window, pid = self.start_app(driver)
         try:
             text = driver.run("return localStorage.getItem('tidra-todos')")
             return [task["text"] for task in json.loads(text or "[]")]
@@ -110,6 +117,20 @@ class ChangesSurviveTheEnd(unittest.TestCase):
             time.sleep(0.5)
             kill([pid, *descendants(pid)])
         self.check_survives(kill_all)
+
+    def test_a_relaunch_right_after_ctrl_q_finds_the_change(self):
+        text = "Relaunched " + secrets.token_hex(6)
+        driver, window, pid = self.start_app()
+        # The next launch's driver listens before the quit: between the end of
+        # the app's process and the next start comes nothing else.
+        next_driver = self.new_driver()
+        self.assertTrue(driver.run(ADD_TASK, text), "the task was not added")
+        window.activate()
+        window.press_keys("ctrl+q")
+        wait_until(lambda: not process_alive(pid), 60, "the app's process to end")
+        # A copy that still holds the app's name would take the launch over.
+        wait_until(lambda: not bus_name_owned(self.sandbox.env(display)), 30, "the app's name to be free")
+        self.assertIn(text, self.stored_texts(next_driver))
 
 
 if __name__ == "__main__":
