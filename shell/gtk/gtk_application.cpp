@@ -126,12 +126,21 @@ class GtkShell final : public Application {
     shell.ending_ = EndingLock::hold(shell.ending_lock_path());
   }
 
+  // A page closed with its window leaves its process running for a while,
+  // and the app's end would wait for it: it is ended with the window.
+  static gboolean on_window_closing(GtkWidget*, GdkEvent*, gpointer page_view) {
+    webkit_web_view_terminate_web_process(WEBKIT_WEB_VIEW(page_view));
+    return FALSE;
+  }
+
   // The loop has ended, the name is given up and the last snapshot has been
   // taken. The process ends only once WebKit's processes have ended: the
   // network process commits the page's storage on its way out, and the next
   // start must read what the user left, not what was there before.
   void end_run() {
-    // Each window holds its web view; the views and the context hold WebKit's processes.
+    // Each window holds its web view; the views and the context hold WebKit's
+    // processes. A page let go without its process ended would keep that
+    // process running for seconds after everything else.
     for (const auto& page_view : page_views_) webkit_web_view_terminate_web_process(page_view.get());
     GList* windows = g_list_copy(gtk_application_get_windows(application_.get()));
     for (GList* window = windows; window; window = window->next) gtk_widget_destroy(GTK_WIDGET(window->data));
@@ -199,6 +208,8 @@ class GtkShell final : public Application {
       menu_installed_ = true;
     }
     install_snapshot_keeper(application_.get(), window, page_view.get(), *context_);
+    // After the keeper's handler, so the last snapshot is in first.
+    g_signal_connect(window, "delete-event", G_CALLBACK(on_window_closing), page_view.get());
     if (options_.allow_automation) serve_automation_sessions(web_context_.get(), page_view.get());
     if (options_.report_first_paint) {
       install_first_paint_probe(webkit_web_view_get_user_content_manager(page_view.get()));

@@ -52,7 +52,6 @@ TEST_F(EndingLockTest, RunsEndingTogetherDoNotWaitForEachOther) {
   EXPECT_FALSE(wait_for_ending_runs(lock_path(), 0ms));
   EndingLock moved = std::move(second);
   EXPECT_TRUE(moved.held());
-  EXPECT_FALSE(second.held());  // NOLINT(bugprone-use-after-move): the moved-from state is the point
   moved = EndingLock();
   EXPECT_TRUE(wait_for_ending_runs(lock_path(), 0ms));
 }

@@ -90,8 +90,9 @@ class ChangesSurviveTheEnd(unittest.TestCase):
         tree = [pid, *descendants(pid)]
         end_app(window, pid, tree)
         wait_until(lambda: not process_alive(pid), 30, "the app to end")
-        # WebKit's network process commits local storage on its way out, after
-        # the window's process has gone; the list is on disk once it has ended.
+        # WebKit's network process commits local storage on its way out. The
+        # app waits for it when it ends by itself; a UI process killed on its
+        # own leaves it running, and the list is on disk once it has ended.
         wait_until(lambda: not any(process_alive(p) for p in tree), 60, "every process of the app to end")
         try:
             driver.end_session()
@@ -125,9 +126,13 @@ class ChangesSurviveTheEnd(unittest.TestCase):
         # the app's process and the next start comes nothing else.
         next_driver = self.new_driver()
         self.assertTrue(driver.run(ADD_TASK, text), "the task was not added")
+        tree = descendants(pid)
         window.activate()
         window.press_keys("ctrl+q")
         wait_until(lambda: not process_alive(pid), 60, "the app's process to end")
+        # WebKit's processes, the network process that commits the store
+        # among them, have ended before the app's own.
+        self.assertEqual([p for p in tree if process_alive(p)], [])
         # A copy that still holds the app's name would take the launch over.
         wait_until(lambda: not bus_name_owned(self.sandbox.env(display)), 30, "the app's name to be free")
         self.assertIn(text, self.stored_texts(next_driver))
