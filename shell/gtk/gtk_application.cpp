@@ -2,6 +2,7 @@
 // main thread, the window `main` with its web view once the loop is ready.
 #include <gdk/gdk.h>
 #include <gtk/gtk.h>
+#include <unistd.h>
 #include <webkit2/webkit2.h>
 
 #include <exception>
@@ -10,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/child_processes.hpp"
+#include "core/ending_lock.hpp"
 #include "core/invoke_key.hpp"
 #include "core/navigation.hpp"
 #include "core/startup_scripts.hpp"
@@ -59,6 +62,8 @@ class GtkShell final : public Application {
                              g_signal_connect(application_.get(), "startup", G_CALLBACK(on_startup), this));
     SignalConnection activate(application_.get(),
                               g_signal_connect(application_.get(), "activate", G_CALLBACK(on_activate), this));
+    SignalConnection shutdown(application_.get(),
+                              g_signal_connect(application_.get(), "shutdown", G_CALLBACK(on_shutdown), this));
 
     // Registering here, not inside the run call, turns a failure into our one
     // line instead of GLib's own report.
@@ -66,9 +71,17 @@ class GtkShell final : public Application {
     if (!g_application_register(G_APPLICATION(application_.get()), nullptr, error.out())) {
       return std::unexpected(RunError{RunError::Kind::Run, "cannot register the application: " + error.message()});
     }
+    // The app's name was free; a run that has just given it up may still be
+    // committing the list, which this run's page is about to read.
+    const bool primary = !g_application_get_is_remote(G_APPLICATION(application_.get()));
+    if (primary) wait_for_ending_runs(ending_lock_path(), kEndingRunBound);
 
     // The command line is not the app's input: GTK and GApplication see none.
     const int status = g_application_run(G_APPLICATION(application_.get()), 0, nullptr);
+    startup.disconnect();
+    activate.disconnect();
+    shutdown.disconnect();
+    if (primary) end_run();
     if (setup_error_) return std::unexpected(RunError{RunError::Kind::Setup, *setup_error_});
     if (status != 0) {
       return std::unexpected(
@@ -103,6 +116,52 @@ class GtkShell final : public Application {
       shell.setup_error_ = "unknown error while creating the windows";
     }
     if (shell.setup_error_) g_application_quit(G_APPLICATION(shell.application_.get()));
+  }
+
+  // Quitting, before anything else of the end: GApplication gives the app's
+  // name up as its loop ends, and a start from then on must find this run
+  // ending, not a free store.
+  static void on_shutdown(GApplication*, gpointer self) {
+    auto& shell = *static_cast<GtkShell*>(self);
+    shell.ending_ = EndingLock::hold(shell.ending_lock_path());
+  }
+
+  // A page closed with its window leaves its process running for a while,
+  // and the app's end would wait for it: it is ended with the window.
+  static gboolean on_window_closing(GtkWidget*, GdkEvent*, gpointer page_view) {
+    webkit_web_view_terminate_web_process(WEBKIT_WEB_VIEW(page_view));
+    return FALSE;
+  }
+
+  // The loop has ended, the name is given up and the last snapshot has been
+  // taken. The process ends only once WebKit's processes have ended: the
+  // network process commits the page's storage on its way out, and the next
+  // start must read what the user left, not what was there before.
+  void end_run() {
+    // Each window holds its web view; the views and the context hold WebKit's
+    // processes. A page let go without its process ended would keep that
+    // process running for seconds after everything else.
+    for (const auto& page_view : page_views_) webkit_web_view_terminate_web_process(page_view.get());
+    GList* windows = g_list_copy(gtk_application_get_windows(application_.get()));
+    for (GList* window = windows; window; window = window->next) gtk_widget_destroy(GTK_WIDGET(window->data));
+    g_list_free(windows);
+    page_views_.clear();
+    web_context_.reset();
+    // WebKit ends its processes from the main loop's sources: the loop keeps
+    // turning while the wait looks, woken at least once per poll interval.
+    GMainContext* loop = g_main_context_default();
+    const guint wake = g_timeout_add(
+        static_cast<guint>(kChildPollInterval.count()), [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; },
+        nullptr);
+    wait_for_children(static_cast<int>(::getpid()), kChildExitBound, [loop] { g_main_context_iteration(loop, TRUE); });
+    g_source_remove(wake);
+    ending_.reset();
+  }
+
+  std::string ending_lock_path() const {
+    GCharPtr path(
+        g_build_filename(g_get_user_data_dir(), context_->settings.identifier.c_str(), "ending.lock", nullptr));
+    return path.get();
   }
 
   // Every window of the window list marked for creation, in order; the first
@@ -149,6 +208,8 @@ class GtkShell final : public Application {
       menu_installed_ = true;
     }
     install_snapshot_keeper(application_.get(), window, page_view.get(), *context_);
+    // After the keeper's handler, so the last snapshot is in first.
+    g_signal_connect(window, "delete-event", G_CALLBACK(on_window_closing), page_view.get());
     if (options_.allow_automation) serve_automation_sessions(web_context_.get(), page_view.get());
     if (options_.report_first_paint) {
       install_first_paint_probe(webkit_web_view_get_user_content_manager(page_view.get()));
@@ -168,6 +229,7 @@ class GtkShell final : public Application {
   GObjectPtr<WebKitWebContext> web_context_;
   std::vector<GObjectPtr<WebKitWebView>> page_views_;
   std::optional<std::string> setup_error_;
+  std::optional<EndingLock> ending_;  // held from the quit until WebKit's processes have ended
   bool window_created_ = false;
   bool menu_installed_ = false;
 };
