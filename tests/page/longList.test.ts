@@ -115,30 +115,33 @@ describe("a long list", () => {
     },
   );
 
-  // Known fault, not yet found: in whole-suite runs on a loaded machine, one
-  // step in a few runs leaves the visible cards 40 px off, which no isolated
-  // run (throttled CPU, delayed fonts, busy cores) has reproduced. A retry
-  // keeps a correction that is always wrong failing while that is open.
-  test("scrolling up onto cards taller than their space was keeps the visible cards still", { retry: 2 }, async () => {
+  test("scrolling up onto cards taller than their space was keeps the visible cards still", async () => {
     const page = await openLong(600, 3);
     await scrollToAndDraw(page, await pageHeight(page));
     for (let step = 0; step < 12; step++) {
       // A card near the top of the visible area, watched across the step.
-      const scrolled = await page.evaluate(() => scrollY);
-      const watched = (await drawnCards(page)).find((card) => card.top - scrolled >= 150)!;
-      const clientTop = watched.top - scrolled;
+      // Its place on screen is read in one go: the page scrolls to make up
+      // for each card measured above it, so a card's top in the document and
+      // the scroll read apart can disagree by that card's correction.
+      const watched = await page.evaluate(() => {
+        const card = Array.from(document.querySelectorAll("ul[aria-label='Todo list'] > li[data-task-id]")).find(
+          (element) => element.getBoundingClientRect().top >= 150,
+        )!;
+        return { place: Number(card.getAttribute("aria-posinset")), clientTop: card.getBoundingClientRect().top };
+      });
       await page.evaluate(() => scrollBy({ top: -500, behavior: "instant" }));
       await waitForDrawnView(page);
       // The cards drawn above are measured and the scroll corrected for them
       // a frame or more later; on a loaded machine that can be after the
       // view first looks drawn, so the watched card is waited for.
       await expect
-        .poll(async () => {
-          const after = (await drawnCards(page)).find((card) => card.place === watched.place);
-          const y = await page.evaluate(() => scrollY);
-          return after ? Math.round(after.top - y) : null;
-        })
-        .toBe(Math.round(clientTop + 500));
+        .poll(() =>
+          page.evaluate((place) => {
+            const card = document.querySelector(`ul[aria-label='Todo list'] > li[aria-posinset='${place}']`);
+            return card ? Math.round(card.getBoundingClientRect().top) : null;
+          }, watched.place),
+        )
+        .toBe(Math.round(watched.clientTop + 500));
       // The drawn cards lie one after another with the list's gap between them.
       const cards = await drawnCards(page);
       cards.slice(1).forEach((card, k) => expect(card.top - cards[k]!.bottom).toBeCloseTo(10, 0));
