@@ -112,10 +112,16 @@ const wait = (ms) => new Promise((r) => setTimeout(r, ms));
     find(step.click).click();
   }
   const t1 = performance.now();
+  // The frame's last callback (asked after the change's own work, motion's
+  // frame among it) lays the page out: the style and layout the frame would
+  // do anyway, timed apart from the painting and compositing after them.
+  await Promise.resolve(); await Promise.resolve();
+  let tl0 = 0, tl1 = 0;
+  requestAnimationFrame(() => { tl0 = performance.now(); void document.body.offsetHeight; tl1 = performance.now(); });
   const t2 = await frameEnd;
   const marks = performance.getEntriesByType("mark")
     .filter((m) => m.name.startsWith("tidra:")).map((m) => [m.name.slice(6), m.startTime]);
-  done({ t0, t1, tr, t2, marks });
+  done({ t0, t1, tr, t2, tl0, tl1, marks });
 })().catch((e) => done({ error: String(e) }));
 """
 
@@ -323,6 +329,9 @@ def phases(sample: dict) -> dict[str, float]:
         out["frame: style, layout, paint"] = t2 - max(tr, end)
     else:
         out["frame: style, layout, paint (whole frame)"] = t2 - tr
+    if sample.get("tl1"):
+        out["frame: style and layout"] = sample["tl1"] - sample["tl0"]
+        out["frame: after layout (paint, compositing)"] = t2 - sample["tl1"]
     return out
 
 
