@@ -53,18 +53,25 @@ function PageView() {
       <Background />
       <m.div {...panelEntrance} className="relative z-10 flex min-h-screen w-full flex-col">
         <GlassBackdrop />
-        {/* The glass's top edge line sits on the highlight: the backdrop covers the panel's own painting. */}
-        <div
-          aria-hidden="true"
-          className={
-            "pointer-events-none absolute inset-x-0 top-0 z-[1] h-28 " +
-            "bg-linear-to-b/oklab from-white/20 via-white/6 to-transparent dark:from-white/10 dark:via-white/3 " +
-            "shadow-[inset_0_1px_0_rgba(255,255,255,0.28)] dark:shadow-[inset_0_1px_0_rgba(255,255,255,0.08)]"
-          }
-        />
-        <Header />
-        <TaskList />
-        <NewTaskBar />
+        {/* The panel's content is a stacking context of its own, above the
+            backdrop's layer: otherwise every positioned element in it (each
+            check button, each task's text) would be given a layer of its own
+            to stay above the backdrop, and all of them would be composited
+            again at every frame of every change. */}
+        <div className="relative isolate flex flex-1 flex-col">
+          {/* The glass's top edge line sits on the highlight: the backdrop covers the panel's own painting. */}
+          <div
+            aria-hidden="true"
+            className={
+              "pointer-events-none absolute inset-x-0 top-0 z-[1] h-28 " +
+              "bg-linear-to-b/oklab from-white/20 via-white/6 to-transparent dark:from-white/10 dark:via-white/3 " +
+              "shadow-[inset_0_1px_0_rgba(255,255,255,0.28)] dark:shadow-[inset_0_1px_0_rgba(255,255,255,0.08)]"
+            }
+          />
+          <Header />
+          <TaskList />
+          <NewTaskBar />
+        </div>
       </m.div>
       <AnimatePresence>
         {hintVisible && <ShortcutsHint key="hint" onDismiss={() => controller.dispatch({ type: "dismissHint" })} />}

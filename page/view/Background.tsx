@@ -40,12 +40,12 @@ export const Background = memo(function Background() {
  * scrolls. A live filter blurred the window-high region under the panel
  * again at every frame of every change.
  *
- * It is the panel's first child, behind the panel's content (`-z-10`), and
+ * It is the panel's first child, behind the panel's content, and
  * fades and slides with the panel's entrance as the panel's own backdrop did.
  */
 export const GlassBackdrop = memo(function GlassBackdrop() {
   return (
-    <div aria-hidden="true" className="pointer-events-none absolute inset-0 -z-10">
+    <div aria-hidden="true" className="pointer-events-none absolute inset-0">
       <div className="glass-backdrop sticky top-0 h-screen overflow-hidden">
         <div className="absolute inset-0 bg-theme-bg">
           {/* Blurred once more, the sheens' straight ramps stay as they are but

@@ -69,8 +69,11 @@ export const TaskCard = memo(function TaskCard({
       exit={cardMotion.exit}
       transition={cardMotion.transition}
       style={{ y, ...liftStyle(lift), marginTop: spaceBefore > 0 ? spaceBefore : undefined }}
+      // Each card is composited on a layer of its own: a card sliding, fading
+      // or scaling then moves its layer instead of painting the list again,
+      // and a card's own motions keep their layers within the card.
       className={
-        "group rounded-[20px] border transition-colors duration-300 " +
+        "group rounded-[20px] border transition-colors duration-300 will-change-transform " +
         (focused ? CARD_LOOKS.highlighted : CARD_LOOKS.resting)
       }
     >

@@ -138,7 +138,8 @@ test("the first drawing plays the panel entrance and the cards' enter; check lay
     { id: "2", text: "Done", completed: true },
   ]);
   await withPage({ storage: { "tidra-todos": list }, settleMs: 0 }, async ({ page, step }) => {
-    const panel = page.locator("header").locator("xpath=..");
+    // The panel holds the backdrop and, over it, the content the header opens.
+    const panel = page.locator("header").locator("xpath=../..");
     const done = card(page, "Done");
     const mark = done.getByRole("checkbox").locator(":scope > span").nth(0);
     await step(3 * FRAME_MS);
