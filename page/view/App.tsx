@@ -56,8 +56,8 @@ function PageView() {
         {/* The panel's content is a stacking context of its own, above the
             backdrop's layer: otherwise every positioned element in it (each
             check button, each task's text) would be given a layer of its own
-            to stay above the backdrop, and all of them would be composited
-            again at every frame of every change. */}
+            to stay above the backdrop, and any animation in the list would
+            add and drop layers for every row after it. */}
         <div className="relative isolate flex flex-1 flex-col">
           {/* The glass's top edge line sits on the highlight: the backdrop covers the panel's own painting. */}
           <div
