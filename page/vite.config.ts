@@ -29,13 +29,28 @@ function preloadFirstScreenFaces(): Plugin {
   };
 }
 
+// The page is one module script: it loads nothing lazily. The bundler's
+// single-chunk mode would also fold lazily loaded modules in, but at the cost
+// of wrapping every library module in an initialiser (5 kB of compressed
+// script), so the build fails instead if a second chunk ever appears.
+function singleScript(): Plugin {
+  return {
+    name: "tidra-single-script",
+    apply: "build",
+    generateBundle(_options, bundle) {
+      const chunks = Object.values(bundle).filter((file) => file.type === "chunk");
+      if (chunks.length !== 1) this.error(`the page must build to one script, not ${chunks.length}`);
+    },
+  };
+}
+
 // One HTML document, one module script, one style sheet and the font files
 // under /assets/ with content-hashed names: the shell embeds exactly this
 // output. The fonts stay separate files (nothing is inlined into the style
 // sheet), so the engine loads only the subsets the text needs, from the
-// compiled-in table; lazily loaded modules go into the script.
+// compiled-in table.
 export default defineConfig({
-  plugins: [react(), tailwindcss(), preloadFirstScreenFaces()],
+  plugins: [react(), tailwindcss(), preloadFirstScreenFaces(), singleScript()],
   server: { port: 3000, strictPort: true },
   build: {
     outDir: "dist",
@@ -44,7 +59,6 @@ export default defineConfig({
     cssCodeSplit: false,
     modulePreload: { polyfill: false },
     rolldownOptions: {
-      output: { codeSplitting: false },
       // The libraries' "use client" marks mean nothing in a page without a
       // server; the bundler drops them and would say so once per module.
       onwarn(warning, warn) {

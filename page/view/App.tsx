@@ -1,7 +1,7 @@
 // The page's single view: background, the glass panel with header, card list
 // and new-task bar, and the shortcuts hint, the shortcuts dialog and the
 // restore dialog above everything.
-import { AnimatePresence, domLayout, LazyMotion, m, MotionConfig } from "motion/react";
+import { AnimatePresence, domMin, LazyMotion, m, MotionConfig } from "motion/react";
 import { useEffect, useLayoutEffect } from "react";
 import { Background, GlassBackdrop } from "./Background";
 import { useController, useSnapshot } from "./controller";
@@ -20,9 +20,11 @@ import { TaskList } from "./list/TaskList";
 export function App() {
   return (
     // Every motion runs whatever the system's reduce-motion setting says; a
-    // motion without timing of its own takes its property kind's preset. The
-    // page moves cards with its own drag, so motion's drag feature stays out.
-    <LazyMotion features={domLayout} strict>
+    // motion without timing of its own takes its property kind's preset. Only
+    // the animation features are loaded: the page slides cards and drags them
+    // with its own code, and no element reacts to hover or press through
+    // motion.
+    <LazyMotion features={domMin} strict>
       <MotionConfig reducedMotion="never" transition={kindDefaults}>
         <PageView />
       </MotionConfig>

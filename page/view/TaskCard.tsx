@@ -62,16 +62,15 @@ export const TaskCard = memo(function TaskCard({
       ref={cardWindow.track}
       {...{ [CARD_ID_ATTRIBUTE]: task.id }}
       role="listitem"
-      // Slides to a new place, except while dragged: then it stays under the pointer.
-      layout={lift !== "lifted"}
       initial={enters ? cardMotion.initial : false}
       animate={lift === "lifted" ? { ...resting, scale: LIFTED_SCALE } : resting}
       exit={cardMotion.exit}
       transition={cardMotion.transition}
       style={{ y, ...liftStyle(lift), marginTop: spaceBefore > 0 ? spaceBefore : undefined }}
-      // Each card is composited on a layer of its own: a card sliding, fading
-      // or scaling then moves its layer instead of painting the list again,
-      // and a card's own motions keep their layers within the card.
+      // Each card is composited on a layer of its own: a card sliding (the
+      // list's slides), fading or scaling then moves its layer instead of
+      // painting the list again, and a card's own motions keep their layers
+      // within the card.
       className={
         "group rounded-[20px] border transition-colors duration-300 will-change-transform " +
         (focused ? CARD_LOOKS.highlighted : CARD_LOOKS.resting)

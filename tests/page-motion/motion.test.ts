@@ -279,6 +279,26 @@ describe("slides", () => {
     });
   });
 
+  test("a card sent back mid-slide turns from where it is drawn", async () => {
+    await withPage({ storage: { "tidra-todos": threeTasks } }, async ({ page, step, sample }) => {
+      const alpha = card(page, "Alpha");
+      const drawnTop = () => alpha.evaluate((el) => el.getBoundingClientRect().top);
+      const start = await drawnTop();
+      await page.getByRole("button", { name: /^Task: Alpha\./ }).focus();
+      await page.keyboard.press("Alt+ArrowDown");
+      await step(80);
+      const midway = await drawnTop();
+      expect(midway).toBeGreaterThan(start + 5);
+      await page.keyboard.press("Alt+ArrowUp");
+      const tops = await sample(240, drawnTop);
+      // No jump to either slot: the way back starts next to where the card was.
+      expect(Math.abs(tops[0]! - midway)).toBeLessThan(15);
+      for (let i = 1; i < tops.length; i++) expect(tops[i]!).toBeLessThanOrEqual(tops[i - 1]! + 0.5);
+      expect(tops.at(-1)).toBeCloseTo(start, 0);
+      expect((await drawnState(alpha)).y).toBe(0);
+    });
+  });
+
   test("a subtask moved by a key takes its new place at once", async () => {
     const list = listJson([
       {
@@ -320,10 +340,11 @@ describe("slides", () => {
       const before = (await beta.boundingBox())!.y;
       await card(page, "Alpha").getByRole("button", { name: "Expand subtasks" }).click();
       const frames = await sample(400, () =>
-        beta.evaluate((el) => [el.getBoundingClientRect().top, el.style.transform]),
+        beta.evaluate((el) => [el.getBoundingClientRect().top, el.style.transform, el.style.translate]),
       );
       const tops = frames.map(([top]) => Number(top));
-      expect(frames.every(([, transform]) => transform === "none" || transform === "")).toBe(true);
+      const still = (value: string | number | undefined) => value === "none" || value === "";
+      expect(frames.every(([, transform, translate]) => still(transform) && still(translate))).toBe(true);
       // Pushed down gradually over the panel's 0.3 s, then still.
       expect(tops[3]!).toBeGreaterThan(before);
       expect(tops[3]!).toBeLessThan(tops.at(-1)!);

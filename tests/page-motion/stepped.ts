@@ -108,7 +108,7 @@ export function storedTaskOrder(page: Page): Promise<string[]> {
   );
 }
 
-/** Opacity, scale, translation and rotation that the element's own style gives it. */
+/** Opacity, scale, translation (its `translate` and its transform's) and rotation that the element's own style gives it. */
 export interface Drawn {
   opacity: number;
   scale: number;
@@ -121,11 +121,13 @@ export function drawnState(locator: ReturnType<Page["locator"]>): Promise<Drawn>
   return locator.evaluate((el) => {
     const style = getComputedStyle(el);
     const m = new DOMMatrix(style.transform === "none" ? undefined : style.transform);
+    // The `translate` property (a card's slide) moves the element before its transform does.
+    const [tx = 0, ty = 0] = style.translate === "none" ? [] : style.translate.split(" ").map(parseFloat);
     return {
       opacity: Number(style.opacity),
       scale: Math.hypot(m.a, m.b),
-      x: m.e,
-      y: m.f,
+      x: tx + m.e,
+      y: ty + m.f,
       rotate: (Math.atan2(m.b, m.a) * 180) / Math.PI,
     };
   });

@@ -2,11 +2,12 @@
 // card's grip, and the empty state while there are no tasks. Only the cards
 // near the visible area are drawn; space of their height stands for the rest.
 import { useLayoutEffect, useMemo, useRef, useState, type CSSProperties, type FocusEvent } from "react";
-import { AnimatePresence, LayoutGroupContext, m } from "motion/react";
+import { AnimatePresence, LayoutGroupContext } from "motion/react";
 import type { Task } from "../../engine";
 import { useController, useSnapshot } from "../controller";
 import { CARD_ID_ATTRIBUTE, useCardDrag } from "../drag/useCardDrag";
 import { TaskCard } from "../TaskCard";
+import { CardSlides } from "./CardSlides";
 import { useCardWindow } from "./useCardWindow";
 import { useExitRemeasure } from "./useExitRemeasure";
 
@@ -36,6 +37,9 @@ export function TaskList() {
   const cardWindow = useCardWindow(listRef, tasks, [focusCardId, drag.heldId], drag.liftedId);
   const { plan, indexById } = cardWindow;
   const { layoutGroup, layoutChange } = useExitRemeasure(tasks, indexById);
+  // What may move cards: the list, exits completing, and an edit (its field
+  // can take another height than the text).
+  const slideChange = useMemo(() => ({ layoutChange, editingId, editText }), [layoutChange, editingId, editText]);
   const spaces = {
     "--space-before": `${plan.drawn.length > 0 ? plan.spaceBefore[0] : 0}px`,
     "--space-after": `${plan.spaceAfter}px`,
@@ -59,10 +63,8 @@ export function TaskList() {
       : null;
   return (
     <LayoutGroupContext.Provider value={layoutGroup}>
-      <m.ul
+      <ul
         ref={listRef}
-        layout="position"
-        layoutDependency={layoutChange}
         role="list"
         aria-label="Todo list"
         style={spaces}
@@ -102,7 +104,8 @@ export function TaskList() {
             <p className="mt-1 text-sm">Add a new task below to get started.</p>
           </li>
         )}
-      </m.ul>
+      </ul>
+      <CardSlides listRef={listRef} change={slideChange} heldId={drag.liftedId} />
     </LayoutGroupContext.Provider>
   );
 }
