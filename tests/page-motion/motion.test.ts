@@ -299,6 +299,34 @@ describe("slides", () => {
     });
   });
 
+  test("a card that grows at a drawing and the card below move there together, without a jump", async () => {
+    const list = listJson([
+      { id: "1", text: "Alpha", expanded: true, subtasks: [{ id: "11", text: "One" }] },
+      { id: "2", text: "Beta" },
+    ]);
+    await withPage({ storage: { "tidra-todos": list } }, async ({ page, sample }) => {
+      const edges = () =>
+        page.evaluate(() => {
+          const [alpha, beta] = Array.from(document.querySelectorAll("ul[aria-label='Todo list'] > li"));
+          return { alphaBottom: alpha!.getBoundingClientRect().bottom, betaTop: beta!.getBoundingClientRect().top };
+        });
+      const before = await edges();
+      const input = page.getByRole("textbox", { name: "Add subtask to Alpha" });
+      await input.fill("Two");
+      await input.press("Enter");
+      const frames = await sample(300, edges);
+      // The new row's padding and gap arrive at the drawing; the card's bottom
+      // and the card below still start from where they were.
+      expect(frames[0]!.alphaBottom - before.alphaBottom).toBeLessThan(6);
+      expect(frames[0]!.betaTop - before.betaTop).toBeLessThan(6);
+      for (let i = 1; i < frames.length; i++) {
+        expect(frames[i]!.alphaBottom).toBeGreaterThanOrEqual(frames[i - 1]!.alphaBottom - 0.5);
+        expect(frames[i]!.betaTop - frames[i]!.alphaBottom).toBeGreaterThan(0);
+      }
+      expect(frames.at(-1)!.betaTop - before.betaTop).toBeGreaterThan(20);
+    });
+  });
+
   test("a subtask moved by a key takes its new place at once", async () => {
     const list = listJson([
       {

@@ -1,11 +1,12 @@
-// Reads the cards' places just before a change of the list reaches the page
-// and slides every card that moved, before the frame shows the change. A
+// Reads the cards' boxes just before a change of the list reaches the page
+// and slides every card that moved or changed height, before the frame shows
+// the change. A
 // class component: only getSnapshotBeforeUpdate runs before React changes the
 // DOM, and a card's old place is known only then (a panel opening above it may
 // have moved it since the last change).
 import { Component, type RefObject } from "react";
 import { CARD_ID_ATTRIBUTE } from "../drag/useCardDrag";
-import { slideCard, slideOffset, slideOffsets, type CardPlace } from "./cardSlides";
+import { drawnBox, slideCard, slideStarts, type CardBox, type CardPlace } from "./cardSlides";
 
 interface CardSlidesProps {
   readonly listRef: RefObject<HTMLElement | null>;
@@ -14,6 +15,8 @@ interface CardSlidesProps {
   /** The card under the pointer in a drag: it follows the pointer, not its place. */
   readonly heldId: string | null;
 }
+
+const laidOutBox = (card: HTMLElement): CardBox => ({ top: card.offsetTop, height: card.offsetHeight });
 
 function drawnCards(list: HTMLElement): Array<[string, HTMLElement]> {
   const cards: Array<[string, HTMLElement]> = [];
@@ -30,8 +33,8 @@ export class CardSlides extends Component<CardSlidesProps> {
     if (previous.change === this.props.change || !list) return null;
     const places = new Map<string, CardPlace>();
     for (const [id, card] of drawnCards(list)) {
-      const laidOut = card.offsetTop;
-      places.set(id, { laidOut, drawn: laidOut + slideOffset(card) });
+      const laidOut = laidOutBox(card);
+      places.set(id, { laidOut, drawn: drawnBox(card, laidOut) });
     }
     return places;
   }
@@ -44,10 +47,11 @@ export class CardSlides extends Component<CardSlidesProps> {
     const list = this.props.listRef.current;
     if (!before || !list) return;
     const cards = drawnCards(list).filter(([id]) => id !== this.props.heldId);
-    const offsets = slideOffsets(before, new Map(cards.map(([id, card]) => [id, card.offsetTop])));
+    const boxes = new Map(cards.map(([id, card]) => [id, laidOutBox(card)]));
+    const starts = slideStarts(before, boxes);
     for (const [id, card] of cards) {
-      const offset = offsets.get(id);
-      if (offset !== undefined) slideCard(card, offset);
+      const start = starts.get(id);
+      if (start !== undefined) slideCard(card, start, boxes.get(id)!.height);
     }
   }
 
