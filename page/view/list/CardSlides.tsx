@@ -1,12 +1,11 @@
 // Reads the cards' boxes just before a change of the list reaches the page
 // and slides every card that moved or changed height, before the frame shows
-// the change. A
-// class component: only getSnapshotBeforeUpdate runs before React changes the
-// DOM, and a card's old place is known only then (a panel opening above it may
-// have moved it since the last change).
+// the change. A class component: only getSnapshotBeforeUpdate runs before
+// React changes the DOM, and a card's old box is known only then (a panel
+// opening above it may have moved it since the last change).
 import { Component, type RefObject } from "react";
 import { CARD_ID_ATTRIBUTE } from "../drag/useCardDrag";
-import { drawnBox, slideCard, slideStarts, type CardBox, type CardPlace } from "./cardSlides";
+import { createCardSlider, slideStarts, type CardBox, type CardPlace } from "./cardSlides";
 
 interface CardSlidesProps {
   readonly listRef: RefObject<HTMLElement | null>;
@@ -28,13 +27,15 @@ function drawnCards(list: HTMLElement): Array<[string, HTMLElement]> {
 }
 
 export class CardSlides extends Component<CardSlidesProps> {
+  private readonly slider = createCardSlider();
+
   override getSnapshotBeforeUpdate(previous: CardSlidesProps): Map<string, CardPlace> | null {
     const list = this.props.listRef.current;
     if (previous.change === this.props.change || !list) return null;
     const places = new Map<string, CardPlace>();
     for (const [id, card] of drawnCards(list)) {
       const laidOut = laidOutBox(card);
-      places.set(id, { laidOut, drawn: drawnBox(card, laidOut) });
+      places.set(id, { laidOut, drawn: this.slider.drawnBox(card, laidOut) });
     }
     return places;
   }
@@ -51,7 +52,7 @@ export class CardSlides extends Component<CardSlidesProps> {
     const starts = slideStarts(before, boxes);
     for (const [id, card] of cards) {
       const start = starts.get(id);
-      if (start !== undefined) slideCard(card, start, boxes.get(id)!.height);
+      if (start !== undefined) this.slider.slide(card, start, boxes.get(id)!.height);
     }
   }
 

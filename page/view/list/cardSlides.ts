@@ -41,67 +41,77 @@ interface Slide extends SlideStart {
   cancel(): void;
 }
 
-const slides = new WeakMap<Element, Slide>();
-
-/** Where `card`, laid out in `laidOut`, is drawn now. */
-export function drawnBox(card: Element, laidOut: CardBox): CardBox {
-  const slide = slides.get(card);
-  if (!slide) return laidOut;
-  const left = 1 - slide.done();
-  return {
-    top: laidOut.top + slide.offset * left,
-    height: laidOut.height * (1 - (1 - slide.scale) * left),
-  };
-}
-
-/**
- * Draws `card` (now `height` px high) in the box `start` gives and moves it to
- * its place. The scale works about the card's centre, so the translation also
- * makes up for the top edge the scale moves; both are linear in the eased
- * share of the way, so the two keyframes hold the whole path.
- */
-export function slideCard(card: HTMLElement, start: SlideStart, height: number): void {
-  slides.get(card)?.cancel();
-  const from = {
-    translate: `0 ${start.offset - (height / 2) * (1 - start.scale)}px`,
-    scale: start.scale === 1 ? undefined : `1 ${start.scale}`,
-  };
-  const slide = typeof card.animate === "function" ? slideByAnimation(card, from) : slideByFrames(card, from);
-  slides.set(card, { ...start, ...slide });
-}
-
+/** Where a slide's translation and vertical scale start; both end at rest (0 px, 1). */
 interface SlideFrom {
-  readonly translate: string;
-  readonly scale: string | undefined;
+  readonly y: number;
+  readonly scaleY: number;
 }
 
-function slideByAnimation(card: HTMLElement, from: SlideFrom): Pick<Slide, "done" | "cancel"> {
-  const keyframes: Keyframe[] = from.scale
-    ? [
-        { translate: from.translate, scale: from.scale },
-        { translate: "0 0", scale: "1" },
-      ]
-    : [{ translate: from.translate }, { translate: "0 0" }];
-  const animation = card.animate(keyframes, { duration: DURATION_MS, easing: cssEasing });
-  const done = () => easing(Math.min(1, Number(animation.currentTime ?? 0) / DURATION_MS));
-  animation.onfinish = () => {
-    if (slides.get(card)?.done === done) slides.delete(card);
+/** The slides the cards of one list run. */
+export interface CardSlider {
+  /** Where `card`, laid out in `laidOut`, is drawn now. */
+  drawnBox(card: Element, laidOut: CardBox): CardBox;
+  /** Draws `card` (now `height` px high) in the box `start` gives and moves it to its place. */
+  slide(card: HTMLElement, start: SlideStart, height: number): void;
+}
+
+export function createCardSlider(): CardSlider {
+  const slides = new WeakMap<Element, Slide>();
+  return {
+    drawnBox(card, laidOut) {
+      const slide = slides.get(card);
+      if (!slide) return laidOut;
+      const left = 1 - slide.done();
+      return {
+        top: laidOut.top + slide.offset * left,
+        height: laidOut.height * (1 - (1 - slide.scale) * left),
+      };
+    },
+    slide(card, start, height) {
+      slides.get(card)?.cancel();
+      // The scale works about the card's centre, so the translation also
+      // makes up for the top edge the scale moves; both are linear in the
+      // eased share of the way, so the two keyframes hold the whole path.
+      const from = { y: start.offset - (height / 2) * (1 - start.scale), scaleY: start.scale };
+      const run = typeof card.animate === "function" ? slideByAnimation(card, from) : slideByFrames(card, from);
+      const slide = { ...start, ...run };
+      slides.set(card, slide);
+      run.finished.then(
+        () => {
+          if (slides.get(card) === slide) slides.delete(card);
+        },
+        () => {},
+      );
+    },
   };
-  return { done, cancel: () => animation.cancel() };
 }
 
-function slideByFrames(card: HTMLElement, from: SlideFrom): Pick<Slide, "done" | "cancel"> {
+type SlideRun = Pick<Slide, "done" | "cancel"> & { readonly finished: Promise<unknown> };
+
+function slideByAnimation(card: HTMLElement, from: SlideFrom): SlideRun {
+  const translate = [`0 ${from.y}px`, "0 0"];
+  const keyframes = from.scaleY === 1 ? { translate } : { translate, scale: [`1 ${from.scaleY}`, "1"] };
+  const animation = card.animate(keyframes, { duration: DURATION_MS, easing: cssEasing });
+  return {
+    done: () => easing(Math.min(1, Number(animation.currentTime ?? 0) / DURATION_MS)),
+    cancel: () => animation.cancel(),
+    finished: animation.finished,
+  };
+}
+
+function slideByFrames(card: HTMLElement, from: SlideFrom): SlideRun {
   const start = performance.now();
-  const [, y0 = 0] = from.translate.split(" ").map(parseFloat);
-  const [, s0 = 1] = (from.scale ?? "1 1").split(" ").map(Number);
   let request = 0;
+  let finish = () => {};
+  const finished = new Promise<void>((resolve) => (finish = resolve));
   const done = () => easing(Math.min(1, Math.max(0, (performance.now() - start) / DURATION_MS)));
   const draw = () => {
     const share = done();
-    const finished = share >= 1;
-    card.style.translate = finished ? "" : `0 ${y0 * (1 - share)}px`;
-    card.style.scale = finished || s0 === 1 ? "" : `1 ${s0 + (1 - s0) * share}`;
-    request = finished ? 0 : requestAnimationFrame(draw);
+    const over = share >= 1;
+    card.style.translate = over ? "" : `0 ${from.y * (1 - share)}px`;
+    card.style.scale = over || from.scaleY === 1 ? "" : `1 ${from.scaleY + (1 - from.scaleY) * share}`;
+    if (over) finish();
+    else request = requestAnimationFrame(draw);
   };
   draw();
   return {
@@ -111,6 +121,7 @@ function slideByFrames(card: HTMLElement, from: SlideFrom): Pick<Slide, "done" |
       card.style.translate = "";
       card.style.scale = "";
     },
+    finished,
   };
 }
 
