@@ -10,6 +10,16 @@ import type { CardBox } from "./swapRule";
 /** The attribute by which the list finds each card's element. */
 export const CARD_ID_ATTRIBUTE = "data-task-id";
 
+/** The cards drawn in `list` now, in the order drawn, with their task ids. */
+export function drawnCards(list: HTMLElement): Array<[string, HTMLElement]> {
+  const cards: Array<[string, HTMLElement]> = [];
+  for (const child of Array.from(list.children)) {
+    const id = child.getAttribute(CARD_ID_ATTRIBUTE);
+    if (id !== null && child instanceof HTMLElement) cards.push([id, child]);
+  }
+  return cards;
+}
+
 /** How a card is drawn with respect to dragging. */
 export type LiftState = "lifted" | "settling" | null;
 
@@ -44,11 +54,9 @@ function layoutTopWithin(element: HTMLElement, container: HTMLElement): number {
 function measureCards(list: HTMLElement, placeById: ReadonlyMap<string, number>, heldId: string): CardBox[] {
   const boxes: CardBox[] = [];
   const places: number[] = [];
-  for (const child of Array.from(list.children)) {
-    if (!(child instanceof HTMLElement)) continue;
-    const id = child.getAttribute(CARD_ID_ATTRIBUTE);
-    const place = id === null ? undefined : placeById.get(id);
-    if (id === null || place === undefined) continue;
+  for (const [id, child] of drawnCards(list)) {
+    const place = placeById.get(id);
+    if (place === undefined) continue;
     const top = layoutTopWithin(child, list);
     boxes.push({ id, top, bottom: top + child.offsetHeight });
     places.push(place);

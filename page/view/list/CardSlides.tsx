@@ -4,7 +4,7 @@
 // React changes the DOM, and a card's old box is known only then (a panel
 // opening above it may have moved it since the last change).
 import { Component, type RefObject } from "react";
-import { CARD_ID_ATTRIBUTE } from "../drag/useCardDrag";
+import { drawnCards } from "../drag/useCardDrag";
 import { createCardSlider, slideStarts, type CardBox, type CardPlace } from "./cardSlides";
 
 interface CardSlidesProps {
@@ -16,15 +16,6 @@ interface CardSlidesProps {
 }
 
 const laidOutBox = (card: HTMLElement): CardBox => ({ top: card.offsetTop, height: card.offsetHeight });
-
-function drawnCards(list: HTMLElement): Array<[string, HTMLElement]> {
-  const cards: Array<[string, HTMLElement]> = [];
-  for (const child of Array.from(list.children)) {
-    const id = child.getAttribute(CARD_ID_ATTRIBUTE);
-    if (id !== null && child instanceof HTMLElement) cards.push([id, child]);
-  }
-  return cards;
-}
 
 export class CardSlides extends Component<CardSlidesProps> {
   private readonly slider = createCardSlider();

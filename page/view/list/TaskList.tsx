@@ -5,7 +5,7 @@ import { useLayoutEffect, useMemo, useRef, useState, type CSSProperties, type Fo
 import { AnimatePresence, LayoutGroupContext } from "motion/react";
 import type { Task } from "../../engine";
 import { useController, useSnapshot } from "../controller";
-import { CARD_ID_ATTRIBUTE, useCardDrag } from "../drag/useCardDrag";
+import { CARD_ID_ATTRIBUTE, drawnCards, useCardDrag } from "../drag/useCardDrag";
 import { TaskCard } from "../TaskCard";
 import { CardSlides } from "./CardSlides";
 import { useCardWindow } from "./useCardWindow";
@@ -50,8 +50,8 @@ export function TaskList() {
   useLayoutEffect(() => {
     const list = listRef.current;
     if (!list) return;
-    for (const card of Array.from(list.children)) {
-      const index = indexById.get(card.getAttribute(CARD_ID_ATTRIBUTE) ?? "");
+    for (const [id, card] of drawnCards(list)) {
+      const index = indexById.get(id);
       if (index === undefined) continue;
       card.setAttribute("aria-posinset", String(index + 1));
       card.setAttribute("aria-setsize", String(tasks.length));

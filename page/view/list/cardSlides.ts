@@ -15,7 +15,7 @@ const easing = cubicBezier(...ease);
 const cssEasing = cssCurve(ease);
 
 /** Changes of less than this many pixels are not slid (rounding of the layout). */
-export const MIN_SLIDE_PX = 0.5;
+const MIN_SLIDE_PX = 0.5;
 
 /** A card's box in the list: top from its offset parent's top, and height, px. */
 export interface CardBox {
