@@ -25,7 +25,13 @@ export function SubtaskPanel({ task, draft, editingId, editText }: SubtaskPanelP
   return (
     <m.div {...subtaskPanelMotion} className="overflow-hidden">
       <div className="ml-8 border-t border-black/6 px-3 pt-1 pb-3 dark:border-white/8">
-        <div role="list" aria-label={`Subtasks for ${task.text}`} className="mt-1.5 flex flex-col gap-1">
+        {/* Each row brings 4 px of space above it; without rows the list keeps
+            those 4 px itself, eased in and out with the rows' tween. */}
+        <div
+          role="list"
+          aria-label={`Subtasks for ${task.text}`}
+          className="mt-0.5 flex flex-col transition-[padding] duration-200 ease-[cubic-bezier(0,0,0.58,1)] empty:pb-1"
+        >
           {/* Rows already there when the panel opens appear with it, not one by one;
               rows leave with the panel. */}
           <AnimatePresence initial={false} propagate>

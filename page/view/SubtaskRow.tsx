@@ -56,7 +56,7 @@ export function SubtaskRow({ taskId, subtask, editText, place, setSize }: Subtas
       }
       onDoubleClick={() => controller.dispatch({ type: "beginEdit", itemId: subtaskId })}
       className={
-        "-ml-1 flex items-center gap-2.5 rounded-md p-1 outline-none transition-colors duration-150 " +
+        "-ml-1 box-content flex items-center gap-2.5 rounded-md px-1 outline-none transition-colors duration-150 " +
         "focus-within:bg-black/5 hover:bg-black/5 dark:focus-within:bg-white/5 dark:hover:bg-white/5"
       }
     >

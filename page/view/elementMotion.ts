@@ -46,11 +46,17 @@ export const subtaskPanelMotion = {
   transition: settle(0.3),
 } as const;
 
+// A row's height is its content's (the row is content-box); its padding and
+// the margin that spaces it from the row above open and close with it, so a
+// row that comes or goes moves what is below it by nothing at once.
+const rowClosed = { height: 0, paddingTop: 0, paddingBottom: 0, marginTop: 0 };
+const rowOpen = { height: "auto", paddingTop: 4, paddingBottom: 4, marginTop: 4 };
+
 export const subtaskRowMotion = {
-  initial: { opacity: 0, height: 0, scale: 0.95 },
-  exit: { opacity: 0, height: 0, scale: 0.95 },
+  initial: { opacity: 0, scale: 0.95, ...rowClosed },
+  exit: { opacity: 0, scale: 0.95, ...rowClosed },
   resting: (completed: boolean) =>
-    completed ? { opacity: 0.6, height: "auto", scale: 0.98 } : { opacity: 1, height: "auto", scale: 1 },
+    completed ? { opacity: 0.6, scale: 0.98, ...rowOpen } : { opacity: 1, scale: 1, ...rowOpen },
   transition: quickTween,
 } as const;
 

@@ -301,7 +301,7 @@ describe("slides", () => {
 
   test("a card that grows at a drawing and the card below move there together, without a jump", async () => {
     const list = listJson([
-      { id: "1", text: "Alpha", expanded: true, subtasks: [{ id: "11", text: "One" }] },
+      { id: "1", text: "Alpha" },
       { id: "2", text: "Beta" },
     ]);
     await withPage({ storage: { "tidra-todos": list } }, async ({ page, sample }) => {
@@ -311,19 +311,70 @@ describe("slides", () => {
           return { alphaBottom: alpha!.getBoundingClientRect().bottom, betaTop: beta!.getBoundingClientRect().top };
         });
       const before = await edges();
-      const input = page.getByRole("textbox", { name: "Add subtask to Alpha" });
-      await input.fill("Two");
-      await input.press("Enter");
+      await page.getByRole("button", { name: /^Task: Alpha\./ }).focus();
+      await page.keyboard.press("e");
+      // A text that wraps: the card is a line taller at the drawing that ends the edit.
+      await page
+        .getByRole("button", { name: /^Task: Alpha\./ })
+        .locator("input")
+        .fill("Alpha ".repeat(40).trim());
+      await page.keyboard.press("Enter");
       const frames = await sample(300, edges);
-      // The new row's padding and gap arrive at the drawing; the card's bottom
-      // and the card below still start from where they were.
       expect(frames[0]!.alphaBottom - before.alphaBottom).toBeLessThan(6);
       expect(frames[0]!.betaTop - before.betaTop).toBeLessThan(6);
       for (let i = 1; i < frames.length; i++) {
         expect(frames[i]!.alphaBottom).toBeGreaterThanOrEqual(frames[i - 1]!.alphaBottom - 0.5);
         expect(frames[i]!.betaTop - frames[i]!.alphaBottom).toBeGreaterThan(0);
       }
-      expect(frames.at(-1)!.betaTop - before.betaTop).toBeGreaterThan(20);
+      expect(frames.at(-1)!.betaTop - before.betaTop).toBeGreaterThan(12);
+    });
+  });
+
+  test.each([
+    {
+      change: "added",
+      act: async (page: SteppedPage["page"]) => {
+        const input = page.getByRole("textbox", { name: "Add subtask to Alpha" });
+        await input.fill("Three");
+        await input.press("Enter");
+      },
+    },
+    {
+      change: "deleted",
+      act: async (page: SteppedPage["page"]) => {
+        await page.getByRole("listitem", { name: /^Subtask: Two\./ }).focus();
+        await page.keyboard.press("Delete");
+      },
+    },
+  ])("a subtask row $change opens or closes with its spacing: the card below never jumps", async ({ act }) => {
+    const list = listJson([
+      {
+        id: "1",
+        text: "Alpha",
+        expanded: true,
+        subtasks: [
+          { id: "11", text: "One" },
+          { id: "12", text: "Two" },
+        ],
+      },
+      { id: "2", text: "Beta" },
+    ]);
+    await withPage({ storage: { "tidra-todos": list } }, async ({ page, sample }) => {
+      const beta = card(page, "Beta");
+      const before = await beta.evaluate((el) => el.getBoundingClientRect().top);
+      await act(page);
+      const frames = await sample(400, () =>
+        beta.evaluate((el) => [el.getBoundingClientRect().top, el.style.translate]),
+      );
+      const tops = [before, ...frames.map(([top]) => Number(top))];
+      const travel = Math.abs(tops.at(-1)! - before);
+      expect(travel).toBeGreaterThan(20);
+      // The quick tween's steepest frame moves about a fifth of the way; a
+      // row's padding or gap arriving or leaving at once is a step of 12 px.
+      const steps = tops.slice(1).map((top, i) => Math.abs(top - tops[i]!));
+      expect(Math.max(...steps)).toBeLessThan(travel * 0.3);
+      // The card below follows the row frame by frame, with no slide to hide a jump.
+      expect(frames.every(([, translate]) => translate === "" || translate === "none")).toBe(true);
     });
   });
 
