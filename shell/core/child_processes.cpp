@@ -1,11 +1,11 @@
 #include "core/child_processes.hpp"
 
 #include <charconv>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <system_error>
 #include <thread>
+
+#include "core/whole_file.hpp"
 
 namespace tidra {
 namespace {
@@ -15,14 +15,6 @@ std::optional<int> parse_int(std::string_view text) {
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return value;
-}
-
-std::optional<std::string> read_file(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::nullopt;
-  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (file.bad()) return std::nullopt;
-  return text;
 }
 
 }  // namespace
@@ -53,7 +45,7 @@ std::vector<int> running_children(int parent, const std::filesystem::path& proc)
   for (std::filesystem::directory_iterator entry(proc, error), end; !error && entry != end; entry.increment(error)) {
     const std::filesystem::path& path = entry->path();
     if (!parse_int(path.filename().string())) continue;
-    const auto text = read_file(path / "stat");
+    const auto text = read_whole_file(path / "stat");
     if (!text) continue;
     const auto status = parse_process_status(*text);
     if (status && status->parent == parent && still_running(status->state)) children.push_back(status->pid);

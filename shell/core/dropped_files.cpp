@@ -13,13 +13,6 @@
 namespace tidra {
 namespace {
 
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 bool equal_ignoring_case(std::string_view a, std::string_view b) {
   return std::ranges::equal(a, b, [](char x, char y) {
     return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
@@ -65,10 +58,10 @@ std::expected<std::string, std::string> local_path_of_file_uri(std::string_view 
       path += encoded[i];
       continue;
     }
-    if (i + 2 >= encoded.size() || hex_value(encoded[i + 1]) < 0 || hex_value(encoded[i + 2]) < 0) {
+    if (i + 2 >= encoded.size() || hex_digit_value(encoded[i + 1]) < 0 || hex_digit_value(encoded[i + 2]) < 0) {
       return std::unexpected("a malformed escape in a file address");
     }
-    const char byte = static_cast<char>(hex_value(encoded[i + 1]) * 16 + hex_value(encoded[i + 2]));
+    const char byte = static_cast<char>(hex_digit_value(encoded[i + 1]) * 16 + hex_digit_value(encoded[i + 2]));
     // An escaped "/" would join names into a different path.
     if (byte == '/' || byte == '\0') return std::unexpected("an escaped \"/\" or NUL in a file address");
     path += byte;

@@ -53,13 +53,17 @@ NonceSource os_nonce_source();
 
 // ------------------------------------------------------------ free helpers --
 
-// Step 1-2 of serve_app_request: the request path of a full request URI.
+// The request path of a full request URI: the part after the page's origin,
+// without query or fragment; empty for any other origin.
 std::string request_path_from_uri(std::string_view uri);
+// The value of one hexadecimal digit, or -1 for any other character.
+int hex_digit_value(char c);
 // Percent-decode (invalid escapes kept literally), then lossy UTF-8
 // (invalid sequences -> U+FFFD, maximal-subpart rule).
 std::string percent_decode_lossy(std::string_view text);
 std::string utf8_lossy(std::span<const std::uint8_t> bytes);
-// Step 1-3 of resolve_asset: the normalised path ("index.html" for empty).
+// The asset path a request path names: one trailing "/" taken off, decoded,
+// then one leading "/" taken off ("index.html" for empty).
 std::string normalize_asset_path(std::string_view path);
 
 std::string guess_mime_type(std::span<const std::uint8_t> bytes, std::string_view path);

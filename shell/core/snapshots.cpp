@@ -1,13 +1,12 @@
 #include "core/snapshots.hpp"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
 
 #include "core/atomic_file.hpp"
+#include "core/whole_file.hpp"
 
 namespace tidra {
 namespace {
@@ -20,17 +19,6 @@ std::vector<std::string> file_names_in(const std::string& folder, std::error_cod
     names.push_back(it->path().filename().string());
   }
   return names;
-}
-
-std::optional<std::string> read_whole_file(const fs::path& path, std::size_t limit) {
-  std::error_code error;
-  const auto size = fs::file_size(path, error);
-  if (error || size > limit) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return text;
 }
 
 }  // namespace
