@@ -189,7 +189,8 @@ class App:
     """One WebKitWebDriver in its own session bus and home, driving one lumora-webdriver."""
 
     def __init__(self, display: Display, build: Path, name: str, x: int):
-        self.name, self.build = name, build
+        self.name, self.build, self.display = name, build, display
+        known_windows = set(display.app_windows())
         self.sandbox = Sandbox()
         self.port = free_port()
         self.log = tempfile.TemporaryFile()
@@ -205,6 +206,17 @@ class App:
             raise RuntimeError(f"{name}: WebDriver session failed: {answer}")
         self.session = answer["value"]["sessionId"]
         self.request("POST", f"/session/{self.session}/window/rect", {"x": x, "y": 0, "width": 600, "height": 800})
+        self.window = wait_until(lambda: sorted(set(display.app_windows()) - known_windows), START_TIMEOUT,
+                                 f"{name}'s window")[0]
+
+    def activate(self) -> None:
+        """Makes this app's window the active one, as the window a user types in is.
+
+        Only the active window draws focus: its focused row's fill, focus rings,
+        the caret. With two apps side by side, the one opened last would
+        otherwise stay active and be the only one to pay for them.
+        """
+        self.display.run(["xdotool", "windowactivate", "--sync", str(self.window)])
 
     def _ready(self) -> bool:
         try:
@@ -238,12 +250,14 @@ class App:
                  "setTimeout(() => { localStorage.clear(); localStorage.setItem('tidra-todos', arguments[0]);"
                  "localStorage.setItem('hideShortcutsHint', 'true'); done(null); }, 500);",
                  seed_list(tasks), run_async=True)
+        self.activate()
         self.request("POST", f"/session/{self.session}/url", {"url": PAGE_URL})
         return wait_until(lambda: self.run(
             "const m = performance.getEntriesByName('tidra:first-render:frame')[0]; return m ? m.startTime : null"),
             START_TIMEOUT, "the first render")
 
     def sample(self, step: dict) -> dict:
+        self.activate()
         result = self.run(SAMPLE_SCRIPT, {"settleMs": SETTLE_MS, **step}, run_async=True)
         if not isinstance(result, dict) or "error" in result:
             raise RuntimeError(f"{self.name}: sample {step} failed: {result}")
