@@ -3,7 +3,8 @@
 import { memo, useState } from "react";
 import { AnimatePresence, m, useIsPresent, useMotionValue, usePresenceData } from "motion/react";
 import type { Task } from "../engine";
-import { CARD_ID_ATTRIBUTE, type CardDrag, type LiftState } from "./drag/useCardDrag";
+import type { CardDrag, LiftState } from "./drag/useCardDrag";
+import { CARD_ID_ATTRIBUTE } from "./list/cardIdentity";
 import { LIFTED_SCALE, liftStyle } from "./drag/liftStyle";
 import { cardMotion } from "./elementMotion";
 import { SubtaskPanel } from "./SubtaskPanel";

@@ -6,19 +6,7 @@ import { animateSingleValue, type MotionValue } from "motion/react";
 import { snapBackSpring, quickTween } from "../motion";
 import { DragSession, type DragEnvironment } from "./dragSession";
 import type { CardBox } from "./swapRule";
-
-/** The attribute by which the list finds each card's element. */
-export const CARD_ID_ATTRIBUTE = "data-task-id";
-
-/** The cards drawn in `list` now, in the order drawn, with their task ids. */
-export function drawnCards(list: HTMLElement): Array<[string, HTMLElement]> {
-  const cards: Array<[string, HTMLElement]> = [];
-  for (const child of Array.from(list.children)) {
-    const id = child.getAttribute(CARD_ID_ATTRIBUTE);
-    if (id !== null && child instanceof HTMLElement) cards.push([id, child]);
-  }
-  return cards;
-}
+import { drawnCards } from "../list/cardIdentity";
 
 /** How a card is drawn with respect to dragging. */
 export type LiftState = "lifted" | "settling" | null;

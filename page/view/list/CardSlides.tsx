@@ -4,7 +4,7 @@
 // React changes the DOM, and a card's old box is known only then (a panel
 // opening above it may have moved it since the last change).
 import { Component, type RefObject } from "react";
-import { drawnCards } from "../drag/useCardDrag";
+import { drawnCards } from "./cardIdentity";
 import { createCardSlider, slideStarts, type CardBox, type CardPlace } from "./cardSlides";
 
 interface CardSlidesProps {

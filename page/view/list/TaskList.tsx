@@ -5,7 +5,8 @@ import { useLayoutEffect, useMemo, useRef, useState, type CSSProperties, type Fo
 import { AnimatePresence, LayoutGroupContext } from "motion/react";
 import type { Task } from "../../engine";
 import { useController, useSnapshot } from "../controller";
-import { CARD_ID_ATTRIBUTE, drawnCards, useCardDrag } from "../drag/useCardDrag";
+import { useCardDrag } from "../drag/useCardDrag";
+import { CARD_ID_ATTRIBUTE, drawnCards } from "./cardIdentity";
 import { TaskCard } from "../TaskCard";
 import { CardSlides } from "./CardSlides";
 import { useCardWindow } from "./useCardWindow";

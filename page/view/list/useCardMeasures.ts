@@ -2,7 +2,7 @@
 // the height the window plans with for every card of the list.
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type RefObject } from "react";
 import { type Task, type TaskList } from "../../engine";
-import { CARD_ID_ATTRIBUTE } from "../drag/useCardDrag";
+import { CARD_ID_ATTRIBUTE } from "./cardIdentity";
 import { estimateCardHeight } from "./cardHeights";
 
 /** A drawn card's height, valid while its record and the list's width stay the same. */
