@@ -45,6 +45,8 @@ foreach(entry IN LISTS _page_top)
   endif()
 endforeach()
 list(FILTER _page_sources EXCLUDE REGEX "\\.test\\.tsx?$")
+# The names shared with the shell are part of the page too.
+list(APPEND _page_sources "${PROJECT_SOURCE_DIR}/contract/shell-page.json")
 
 add_custom_command(
   OUTPUT "${TIDRA_PAGE_STAMP}"

@@ -51,7 +51,8 @@ function singleScript(): Plugin {
 // compiled-in table.
 export default defineConfig({
   plugins: [react(), tailwindcss(), preloadFirstScreenFaces(), singleScript()],
-  server: { port: 3000, strictPort: true },
+  // The dev server may also serve the contract the page shares with the shell.
+  server: { port: 3000, strictPort: true, fs: { allow: [".", "../contract"] } },
   build: {
     outDir: "dist",
     emptyOutDir: true,

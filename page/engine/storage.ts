@@ -3,9 +3,11 @@
 
 import { decodeTaskList } from "./decode";
 import { seedTaskList } from "./model";
+import { storeKeys } from "../shellContract";
 import type { Clock, EngineConsole, KeyValueStorage, TaskList, ViewPreferences } from "./types";
 
-export const TODOS_KEY = "tidra-todos";
+/** The list; the shell reads it too, for its daily backups. */
+export const TODOS_KEY = storeKeys.todos;
 export const THEME_KEY = "app-theme";
 export const MODE_KEY = "theme-mode";
 export const LAST_CLEARED_KEY = "lastClearedDate";

@@ -1,6 +1,7 @@
 // The header bar: date line and heading on the left, the toolbar on the
 // right. The bar's own box (its padding and the space between the groups) is
 // the window's drag region; its children are not.
+import { attributes } from "../shellContract";
 import { useSnapshot } from "./controller";
 import { Toolbar } from "./Toolbar";
 
@@ -36,7 +37,7 @@ export function Header() {
   const dateLine = useSnapshot(() => formatDateLine(new Date()));
   return (
     <header
-      data-tidra-drag-region="true"
+      {...{ [attributes.dragRegion]: "true" }}
       className="flex items-center justify-between gap-4 border-b border-black/8 px-5 py-3 sm:px-6 dark:border-white/8"
     >
       <div className="pl-[72px] sm:pl-20">

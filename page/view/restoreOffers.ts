@@ -1,8 +1,11 @@
 // The snapshots the shell offers for a restore. The shell's menu item
-// "Restore from Backup…" calls `window.tidraRestore.offer(snapshots)` with the
-// snapshot files it found; the restore dialog is shown while an offer is open.
+// "Restore from Backup…" calls the page function pageFunctions.restoreOffer
+// (window.tidraRestore.offer) with the snapshot files it found; the restore
+// dialog is shown while an offer is open.
 import { createContext, useContext, useSyncExternalStore } from "react";
 import { readSnapshotOffers, type SnapshotOffer } from "../engine/snapshots";
+import { pageFunctions } from "../shellContract";
+import { installPageFunction } from "./shellBridge";
 
 export interface RestoreOffers {
   /** The snapshots on offer while the dialog is open; null while it is closed. */
@@ -31,17 +34,9 @@ export function createRestoreOffers(): RestoreOffers {
   };
 }
 
-declare global {
-  interface Window {
-    /** The shell's way into the restore dialog. */
-    tidraRestore?: { offer(snapshots: unknown): void };
-  }
-}
-
-/** Makes the offer reachable for the shell; returns its removal. */
+/** Makes the offer reachable for the shell (pageFunctions.restoreOffer); returns its removal. */
 export function installRestoreEntry(offers: RestoreOffers): () => void {
-  window.tidraRestore = { offer: (snapshots) => offers.offer(snapshots) };
-  return () => void delete window.tidraRestore;
+  return installPageFunction(pageFunctions.restoreOffer, (snapshots: unknown) => offers.offer(snapshots));
 }
 
 export const RestoreOffersContext = createContext<RestoreOffers | null>(null);

@@ -5,7 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "contract/shell_page.hpp"
 #include "core/atomic_file.hpp"
+#include "core/page_calls.hpp"
 #include "core/whole_file.hpp"
 
 namespace tidra {
@@ -108,7 +110,7 @@ std::string restore_offer_script(const std::vector<SnapshotFile>& files) {
     entries += R"({"date":")" + iso_date_text(file.date) + R"(","text":)" + text + "}";
   }
   entries += "]";
-  return "window.tidraRestore?.offer(" + entries + ");";
+  return page_call_script(contract::page_functions::kRestoreOffer, entries);
 }
 
 }  // namespace tidra

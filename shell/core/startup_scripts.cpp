@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "contract/shell_page.hpp"
 #include "core/scripts/script_sources.hpp"
 
 namespace tidra {
@@ -30,14 +31,17 @@ std::vector<StartupScript> startup_scripts(const StartupScriptInputs& inputs) {
   scripts.push_back({"marker", std::string(script_sources::marker)});
   scripts.push_back(
       {"command-channel", fill(fill(script_sources::command_channel, "@INVOKE_KEY@", js_string(inputs.invoke_key)),
-                               "@HANDLER_NAME@", js_string(kCommandChannelHandler))});
+                               "@HANDLER_NAME@", js_string(contract::message_handlers::kCommands))});
   scripts.push_back(
       {"window-metadata", fill(fill(script_sources::window_metadata, "@WINDOW_LABEL@", js_string(inputs.window_label)),
                                "@WEBVIEW_LABEL@", js_string(inputs.webview_label))});
   // The prototype freeze would lead the core script; the settings never ask for it.
   scripts.push_back({"core", std::string(script_sources::core)});
   scripts.push_back(
-      {"window-drag", fill(script_sources::window_drag, "@DRAG_ATTRIBUTE@", js_string(kDragRegionAttribute))});
+      {"window-drag",
+       fill(fill(fill(script_sources::window_drag, "@DRAG_ATTRIBUTE@", js_string(contract::attributes::kDragRegion)),
+                 "@START_DRAGGING@", js_string(contract::commands::kStartDragging)),
+            "@TOGGLE_MAXIMIZE@", js_string(contract::commands::kToggleMaximize))});
   scripts.push_back({"drops", fill(script_sources::drops, "@DROP_INSERT_FUNCTION@", js_string(kDropInsertFunction))});
   // zoom_hotkeys: this program ships no page-zoom key script; the setting is off.
   return scripts;

@@ -27,12 +27,6 @@ struct StartupScriptInputs {
 // script would follow; this program has none, so the flag adds nothing.
 std::vector<StartupScript> startup_scripts(const StartupScriptInputs& inputs);
 
-// The name of the script-message handler the command channel posts to.
-inline constexpr std::string_view kCommandChannelHandler = "tidraCommands";
-
-// The attribute that marks a page element as a window-drag region.
-inline constexpr std::string_view kDragRegionAttribute = "data-tidra-drag-region";
-
 // The name under which the drop script offers the shell the typing of a
 // dropped file's path (drop_insert_script in core/dropped_files).
 inline constexpr std::string_view kDropInsertFunction = "__TIDRA_INSERT_DROPPED_TEXT__";

@@ -8,6 +8,7 @@
 #include <utility>
 #include <variant>
 
+#include "contract/shell_page.hpp"
 #include "core/command_channel.hpp"
 #include "core/drag_press.hpp"
 #include "core/navigation.hpp"
@@ -19,8 +20,8 @@
 namespace tidra::gtk {
 namespace {
 
-constexpr std::string_view kStartDragging = "plugin:window|start_dragging";
-constexpr std::string_view kToggleMaximize = "plugin:window|internal_toggle_maximize";
+using contract::commands::kStartDragging;
+using contract::commands::kToggleMaximize;
 
 // Requests dropped for a wrong key stay unanswered, so their replies are held
 // (a reply released unanswered may be settled by WebKit itself). Bounded so a
@@ -59,7 +60,7 @@ class CommandChannel {
         // carries the same label.
         label_(context.settings.app.windows.empty() ? "main" : context.settings.app.windows.front().label) {
     g_object_add_weak_pointer(G_OBJECT(window_), reinterpret_cast<gpointer*>(&window_));
-    const std::string handler(kCommandChannelHandler);
+    const std::string handler(contract::message_handlers::kCommands);
     webkit_user_content_manager_register_script_message_handler_with_reply(manager, handler.c_str(), nullptr);
     const std::string signal = "script-message-with-reply-received::" + handler;
     message_signal_ = SignalConnection(
@@ -73,7 +74,7 @@ class CommandChannel {
   ~CommandChannel() {
     message_signal_.disconnect();
     webkit_user_content_manager_unregister_script_message_handler(manager_.get(),
-                                                                  std::string(kCommandChannelHandler).c_str());
+                                                                  std::string(contract::message_handlers::kCommands).c_str());
     if (window_) g_object_remove_weak_pointer(G_OBJECT(window_), reinterpret_cast<gpointer*>(&window_));
   }
 

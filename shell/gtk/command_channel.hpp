@@ -1,5 +1,5 @@
 // The command channel on WebKitGTK: the page's requests arrive as script
-// messages with reply on the handler kCommandChannelHandler; each is checked
+// messages with reply on the handler contract::message_handlers::kCommands; each is checked
 // (invoke key, origin, access rules) and the granted window commands run on
 // the main thread.
 #pragma once

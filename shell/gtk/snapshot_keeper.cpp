@@ -8,6 +8,7 @@
 #include <set>
 #include <utility>
 
+#include "contract/shell_page.hpp"
 #include "core/snapshots.hpp"
 #include "gtk/gobject_handles.hpp"
 
@@ -22,20 +23,26 @@ constexpr char kWorld[] = "tidra-snapshots";
 // posted to the shell. Messages of a page arrive in the order it sent them, so
 // this one is in before the answer to any later read.
 constexpr char kAtStartHandler[] = "tidraStoreAtStart";
-constexpr char kAtStartScript[] = R"js(
+std::string at_start_script() {
+  return R"js(
 (() => {
   let text = null;
-  try { text = localStorage.getItem("tidra-todos"); } catch (error) {}
+  try { text = localStorage.getItem(")js" +
+         std::string(contract::store_keys::kTodos) + R"js("); } catch (error) {}
   window.webkit.messageHandlers.tidraStoreAtStart.postMessage(text);
 })();
 )js";
+}
 
 // The store now: its text, or null.
-constexpr char kReadScript[] = R"js(
+std::string read_script() {
+  return R"js(
 (() => {
-  try { return localStorage.getItem("tidra-todos"); } catch (error) { return null; }
+  try { return localStorage.getItem(")js" +
+         std::string(contract::store_keys::kTodos) + R"js("); } catch (error) { return null; }
 })()
 )js";
+}
 
 // The first snapshot waits this long after the page has loaded, so it stays
 // clear of the first drawing and the entrance motion.
@@ -99,7 +106,7 @@ class SnapshotKeeper {
     at_start_signal_ = SignalConnection(
         manager, g_signal_connect(manager, signal.c_str(), G_CALLBACK(&SnapshotKeeper::on_store_at_start), this));
     WebKitUserScript* script =
-        webkit_user_script_new_for_world(kAtStartScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+        webkit_user_script_new_for_world(at_start_script().c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                          WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kWorld, nullptr, nullptr);
     webkit_user_content_manager_add_script(manager, script);
     webkit_user_script_unref(script);
@@ -169,7 +176,7 @@ class SnapshotKeeper {
       finished_ = std::max(finished_, ticket);
       return ticket;
     }
-    webkit_web_view_evaluate_javascript(web_view_, kReadScript, -1, kWorld, nullptr, nullptr, &SnapshotKeeper::on_read,
+    webkit_web_view_evaluate_javascript(web_view_, read_script().c_str(), -1, kWorld, nullptr, nullptr, &SnapshotKeeper::on_read,
                                         new Pending{this, ticket, first});
     return ticket;
   }

@@ -1,7 +1,8 @@
 // Restoring a day snapshot through the dialog the shell's menu item opens
-// (the shell calls window.tidraRestore.offer with the snapshot files).
+// (the shell calls the page function pageFunctions.restoreOffer with the snapshot files).
 import { expect, test } from "vitest";
 import type { Page } from "playwright-core";
+import { pageFunctions } from "../../page/shellContract";
 import { expectFocus, listJson, ROW, storageItem, taskRowLabels, TODOS_KEY, useBrowser } from "./harness";
 
 const harness = useBrowser();
@@ -20,10 +21,15 @@ const SNAPSHOTS = [
   { date: "2025-12-11", text: null },
 ];
 
+/** What the shell's menu item does: calls the page function it shares with the page. */
 function offer(page: Page, snapshots: unknown) {
   return page.evaluate(
-    (value) => (window as unknown as { tidraRestore?: { offer(v: unknown): void } }).tidraRestore?.offer(value),
-    snapshots,
+    ({ path, value }) => {
+      const [global, member] = path.split(".") as [string, string];
+      const holder = (window as unknown as Record<string, Record<string, (v: unknown) => void> | undefined>)[global];
+      holder?.[member]?.(value);
+    },
+    { path: pageFunctions.restoreOffer, value: snapshots },
   );
 }
 

@@ -45,7 +45,7 @@
     if (event.detail !== 1) return;
     event.preventDefault();
     event.stopImmediatePropagation();
-    invoke('plugin:window|start_dragging', { press: presses });
+    invoke(@START_DRAGGING@, { press: presses });
   });
 
   document.addEventListener('mouseup', (event) => {
@@ -56,7 +56,7 @@
       event.clientX === doubleClickX &&
       event.clientY === doubleClickY
     ) {
-      invoke('plugin:window|internal_toggle_maximize');
+      invoke(@TOGGLE_MAXIMIZE@);
     }
   });
 })();

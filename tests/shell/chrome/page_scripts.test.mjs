@@ -9,15 +9,20 @@ import { test } from "node:test";
 import { fileURLToPath } from "node:url";
 import vm from "node:vm";
 
-const scriptsDir = join(dirname(fileURLToPath(import.meta.url)), "../../../shell/core/scripts");
+const root = join(dirname(fileURLToPath(import.meta.url)), "../../..");
+const scriptsDir = join(root, "shell/core/scripts");
+// The names the shell fills in come from the contract, as in the shell.
+const contract = JSON.parse(readFileSync(join(root, "contract/shell-page.json"), "utf8"));
 const KEY = "00112233445566778899aabbccddeeff";
-const ATTRIBUTE = "data-tidra-drag-region";
+const ATTRIBUTE = contract.attributes.dragRegion;
 const values = {
   INVOKE_KEY: KEY,
-  HANDLER_NAME: "tidraCommands",
+  HANDLER_NAME: contract.messageHandlers.commands,
   WINDOW_LABEL: "main",
   WEBVIEW_LABEL: "main",
   DRAG_ATTRIBUTE: ATTRIBUTE,
+  START_DRAGGING: contract.commands.startDragging,
+  TOGGLE_MAXIMIZE: contract.commands.toggleMaximize,
 };
 const sources = ["marker", "command_channel", "window_metadata", "core", "window_drag"].map((name) =>
   readFileSync(join(scriptsDir, `${name}.js`), "utf8").replace(/@([A-Z_]+)@/g, (_, key) => JSON.stringify(values[key])),
@@ -38,7 +43,7 @@ function page(reply = () => JSON.stringify({ ok: true, value: null })) {
     },
     webkit: {
       messageHandlers: {
-        tidraCommands: {
+        [values.HANDLER_NAME]: {
           postMessage: (text) => {
             const request = JSON.parse(text);
             sent.push(request);
@@ -107,7 +112,7 @@ test("page scripts that replace JSON.stringify or postMessage later see no reque
     `
     window.seen = [];
     JSON.stringify = (value) => { window.seen.push(value); return '{}'; };
-    webkit.messageHandlers.tidraCommands.postMessage = (text) => { window.seen.push(text); return Promise.resolve('{}'); };
+    webkit.messageHandlers[${JSON.stringify(values.HANDLER_NAME)}].postMessage = (text) => { window.seen.push(text); return Promise.resolve('{}'); };
     Function.prototype.bind = () => () => { window.seen.push('bind'); };
   `,
     sandbox,
