@@ -13,7 +13,8 @@
 //   // on a key: const outcome = taskRowKey(event.key, event, { taskId, isBeingEdited });
 //   //   if (outcome.preventDefault) event.preventDefault(); ... blurField ...;
 //   //   const focus = outcome.action && store.dispatch(outcome.action); run focus request.
-//   // What an action does: actionHandlers[action.type] in actions.ts.
+//   // Which action a key asks for: the table of keys in keyActions.ts; what an
+//   // action does: actionHandlers[action.type] in actions.ts.
 
 export type {
   ActionOf,
@@ -76,6 +77,17 @@ export {
   type DailyClearDeps,
 } from "./dailyClear";
 export { NEW_TASK_INPUT_ID, SUBTASK_INPUT_ID_PREFIX, focusTargetElementId, moveFocus, visibleItemIds } from "./focus";
+export {
+  KEY_ACTIONS,
+  keyTitle,
+  keysText,
+  shortcutsDialogRows,
+  shortcutsHintPieces,
+  type KeyAction,
+  type KeyActionName,
+  type ShortcutRow,
+  type ShownKeys,
+} from "./keyActions";
 export {
   editFieldKey,
   newTaskInputKey,

@@ -1,18 +1,44 @@
-// The key tables: for each level that handles keys, a pure function from the
-// key, its modifiers and the level's context to the action to run and what to
-// do with the event. The view only wires keydown events to these.
+// The key handlers of each level: which action a key press asks for comes
+// from the table of keys (keyActions.ts); what happens to the event comes
+// from the level. The view only wires keydown events to these.
 //
 // Order of handling (the view's event bubbling gives it): the focused text
 // field first, then the row around the focus, then the window. A task row lets
 // its keys go on to the window (which handles none of them); a subtask row
 // stops every key it handles.
 
-import type { Direction, EngineAction, KeyModifiers, KeyOutcome } from "./types";
+import {
+  keyActionAt,
+  type EditFieldKeyContext,
+  type KeyLevel,
+  type KeyLevels,
+  type SubtaskInputKeyContext,
+  type SubtaskRowKeyContext,
+  type TaskRowKeyContext,
+} from "./keyActions";
+import type { KeyModifiers, KeyOutcome } from "./types";
+
+export type { EditFieldKeyContext, SubtaskInputKeyContext, SubtaskRowKeyContext, TaskRowKeyContext };
 
 const NOT_HANDLED: KeyOutcome = { action: null, preventDefault: false, stopPropagation: false, blurField: false };
 
-function handled(action: EngineAction | null, stopPropagation = false, blurField = false): KeyOutcome {
-  return { action, preventDefault: true, stopPropagation, blurField };
+/** What each level does with the event of a key it handles. */
+const LEVEL_EVENT: { readonly [L in KeyLevel]: Omit<KeyOutcome, "action"> } = {
+  window: { preventDefault: true, stopPropagation: false, blurField: false },
+  // Typing, Enter, Ctrl/Cmd+Z and "/", "?", "c" stay with the field; Escape
+  // takes focus from it and closes any open edit.
+  windowFromTextField: { preventDefault: false, stopPropagation: false, blurField: true },
+  taskRow: { preventDefault: true, stopPropagation: false, blurField: false },
+  subtaskRow: { preventDefault: true, stopPropagation: true, blurField: false },
+  newTaskInput: { preventDefault: true, stopPropagation: false, blurField: true },
+  subtaskInput: { preventDefault: true, stopPropagation: false, blurField: true },
+  // Enter and Escape keep their default: the field's own handling follows.
+  editField: { preventDefault: false, stopPropagation: false, blurField: false },
+};
+
+function outcomeAt<L extends KeyLevel>(level: L, key: string, mods: KeyModifiers, context: KeyLevels[L]): KeyOutcome {
+  const action = keyActionAt(level, key, mods, context);
+  return action ? { action, ...LEVEL_EVENT[level] } : NOT_HANDLED;
 }
 
 export interface WindowKeyContext {
@@ -22,150 +48,30 @@ export interface WindowKeyContext {
 
 /** Global shortcuts, and Escape from a text field. */
 export function windowKey(key: string, mods: KeyModifiers, context: WindowKeyContext): KeyOutcome {
-  if (context.fromTextField) {
-    // Typing, Enter, Ctrl/Cmd+Z and "/", "?", "c" stay with the field.
-    return key === "Escape"
-      ? { action: { type: "escapeFromTextField" }, preventDefault: false, stopPropagation: false, blurField: true }
-      : NOT_HANDLED;
-  }
-  switch (key) {
-    case "/":
-      return handled({ type: "focusNewTaskInput" });
-    case "?":
-      return handled({ type: "toggleShortcutsDialog" });
-    case "c":
-    case "C":
-      return handled({ type: "collapseAll" });
-    case "z":
-    case "Z":
-      if (!mods.ctrlKey && !mods.metaKey) return NOT_HANDLED;
-      return handled({ type: mods.shiftKey ? "redo" : "undo" });
-    default:
-      return NOT_HANDLED;
-  }
-}
-
-function arrowDirection(key: string): Direction | null {
-  return key === "ArrowUp" ? "up" : key === "ArrowDown" ? "down" : null;
-}
-
-export interface TaskRowKeyContext {
-  readonly taskId: string;
-  /** This task is the one being edited: the row ignores every key. */
-  readonly isBeingEdited: boolean;
+  return outcomeAt(context.fromTextField ? "windowFromTextField" : "window", key, mods, {});
 }
 
 /** Keys on a task row or a control inside it. Propagation is never stopped. */
 export function taskRowKey(key: string, mods: KeyModifiers, context: TaskRowKeyContext): KeyOutcome {
-  if (context.isBeingEdited) return NOT_HANDLED;
-  const { taskId } = context;
-  const direction = arrowDirection(key);
-  if (direction) {
-    return handled(
-      mods.altKey || mods.ctrlKey
-        ? { type: "moveTask", taskId, direction }
-        : { type: "moveFocus", itemId: taskId, direction },
-    );
-  }
-  switch (key) {
-    case "Enter":
-    case " ":
-      return handled({ type: "toggleTask", taskId });
-    case "ArrowRight":
-      return handled({ type: "expandTask", taskId });
-    case "ArrowLeft":
-      return handled({ type: "collapseTask", taskId });
-    case "e":
-      return handled({ type: "beginEdit", itemId: taskId });
-    case "Backspace":
-    case "Delete":
-      return handled({ type: "deleteTask", taskId });
-    case "s":
-    case "a":
-      return handled({ type: "openSubtaskInput", taskId });
-    default:
-      return NOT_HANDLED;
-  }
-}
-
-export interface SubtaskRowKeyContext {
-  readonly taskId: string;
-  readonly subtaskId: string;
-  /** This subtask is the one being edited: the row ignores every key. */
-  readonly isBeingEdited: boolean;
+  return context.isBeingEdited ? NOT_HANDLED : outcomeAt("taskRow", key, mods, context);
 }
 
 /** Keys on a subtask row or its check button. Every handled key goes no further. */
 export function subtaskRowKey(key: string, mods: KeyModifiers, context: SubtaskRowKeyContext): KeyOutcome {
-  if (context.isBeingEdited) return NOT_HANDLED;
-  const { taskId, subtaskId } = context;
-  const direction = arrowDirection(key);
-  if (direction) {
-    return handled(
-      mods.altKey || mods.ctrlKey
-        ? { type: "moveSubtask", taskId, subtaskId, direction }
-        : { type: "moveFocus", itemId: subtaskId, direction },
-      true,
-    );
-  }
-  switch (key) {
-    case "Enter":
-    case " ":
-      return handled({ type: "toggleSubtask", taskId, subtaskId }, true);
-    case "e":
-      return handled({ type: "beginEdit", itemId: subtaskId }, true);
-    case "Backspace":
-    case "Delete":
-      return handled({ type: "deleteSubtask", taskId, subtaskId }, true);
-    default:
-      return NOT_HANDLED;
-  }
+  return context.isBeingEdited ? NOT_HANDLED : outcomeAt("subtaskRow", key, mods, context);
 }
 
-/**
- * Keys in the new-task input. Enter is left to the field: it submits the form,
- * whose submit handler dispatches addTask.
- */
-export function newTaskInputKey(key: string, _mods: KeyModifiers): KeyOutcome {
-  return key === "Escape" ? handled({ type: "focusLastVisibleRow" }, false, true) : NOT_HANDLED;
+/** Keys in the new-task input. Enter is left to the field: it submits the form (addTask). */
+export function newTaskInputKey(key: string, mods: KeyModifiers): KeyOutcome {
+  return outcomeAt("newTaskInput", key, mods, {});
 }
 
-export interface SubtaskInputKeyContext {
-  readonly taskId: string;
-}
-
-/**
- * Keys in a task's subtask input. Enter is left to the field: it submits the
- * form, whose submit handler dispatches addSubtask.
- */
-export function subtaskInputKey(key: string, _mods: KeyModifiers, context: SubtaskInputKeyContext): KeyOutcome {
-  return key === "Escape" ? handled({ type: "focusTaskRow", taskId: context.taskId }, false, true) : NOT_HANDLED;
-}
-
-export interface EditFieldKeyContext {
-  readonly itemId: string;
-  readonly isSubtask: boolean;
-  /** For a subtask: its task's id. */
-  readonly taskId?: string;
+/** Keys in a task's subtask input. Enter is left to the field: it submits the form (addSubtask). */
+export function subtaskInputKey(key: string, mods: KeyModifiers, context: SubtaskInputKeyContext): KeyOutcome {
+  return outcomeAt("subtaskInput", key, mods, context);
 }
 
 /** Keys in the edit field: Enter saves, Escape cancels, every other key edits the text. */
-export function editFieldKey(key: string, _mods: KeyModifiers, context: EditFieldKeyContext): KeyOutcome {
-  if (key === "Enter") {
-    return {
-      action: { type: "commitEdit", itemId: context.itemId, isSubtask: context.isSubtask, taskId: context.taskId },
-      preventDefault: false,
-      stopPropagation: false,
-      blurField: false,
-    };
-  }
-  if (key === "Escape") {
-    return {
-      action: { type: "cancelEdit", itemId: context.itemId },
-      preventDefault: false,
-      stopPropagation: false,
-      blurField: false,
-    };
-  }
-  return NOT_HANDLED;
+export function editFieldKey(key: string, mods: KeyModifiers, context: EditFieldKeyContext): KeyOutcome {
+  return outcomeAt("editField", key, mods, context);
 }

@@ -2,29 +2,13 @@
 // of keys. It does not take keyboard focus; the list's keys keep working.
 import { Fragment } from "react";
 import { m } from "motion/react";
+import { shortcutsDialogRows } from "../engine";
 import { dialogBackdropMotion, dialogPanelMotion } from "./elementMotion";
 import { X } from "./icons";
 import { toolbarButtonClass } from "./toolbarButton";
 
-/** A row's keys: caps, with "+" joining the caps where the keys are pressed together. */
-type KeyPiece = { readonly cap: string } | { readonly joiner: true };
-const cap = (text: string): KeyPiece => ({ cap: text });
-const plus: KeyPiece = { joiner: true };
-
-const SHORTCUT_ROWS: readonly (readonly [description: string, keys: readonly KeyPiece[]])[] = [
-  ["Toggle this menu", [cap("?")]],
-  ["Collapse all", [cap("C")]],
-  ["Undo / Redo", [cap("Ctrl"), plus, cap("Z")]],
-  ["Focus new task input", [cap("/")]],
-  ["Navigate list", [cap("↑"), cap("↓")]],
-  ["Reorder item", [cap("Alt"), plus, cap("↑"), cap("↓")]],
-  ["Toggle complete", [cap("Space")]],
-  ["Edit item", [cap("E")]],
-  ["Add subtask", [cap("S")]],
-  ["Delete item", [cap("Del")]],
-  ["Save edit / Add", [cap("Enter")]],
-  ["Cancel edit", [cap("Esc")]],
-];
+// From the table of keys, once: it never changes while the page runs.
+const SHORTCUT_ROWS = shortcutsDialogRows();
 
 export function ShortcutsDialog({ onClose }: { readonly onClose: () => void }) {
   return (
@@ -58,24 +42,23 @@ export function ShortcutsDialog({ onClose }: { readonly onClose: () => void }) {
         </div>
         <div className="overflow-y-auto p-5">
           <div className="grid grid-cols-2 gap-4 text-sm">
-            {SHORTCUT_ROWS.map(([description, keys]) => (
+            {SHORTCUT_ROWS.map(({ description, keys }) => (
               <Fragment key={description}>
                 <span className="self-center text-black/80 dark:text-white/80">{description}</span>
                 <span className="flex items-center justify-end gap-1">
-                  {keys.map((piece, index) =>
-                    "cap" in piece ? (
-                      <kbd
-                        key={index}
-                        className="rounded border border-black/10 bg-black/5 px-2 py-1 font-mono text-xs dark:border-white/10 dark:bg-white/10"
-                      >
-                        {piece.cap}
-                      </kbd>
-                    ) : (
-                      <span key={index} className="whitespace-pre">
-                        {" + "}
-                      </span>
-                    ),
-                  )}
+                  {keys.map((piece, index) => (
+                    <Fragment key={index}>
+                      {index > 0 && <span className="whitespace-pre">{" + "}</span>}
+                      {piece.map((cap) => (
+                        <kbd
+                          key={cap}
+                          className="rounded border border-black/10 bg-black/5 px-2 py-1 font-mono text-xs dark:border-white/10 dark:bg-white/10"
+                        >
+                          {cap}
+                        </kbd>
+                      ))}
+                    </Fragment>
+                  ))}
                 </span>
               </Fragment>
             ))}

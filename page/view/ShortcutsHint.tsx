@@ -1,20 +1,14 @@
 // The shortcuts hint: a pill at the bottom of the window listing the main
 // keys, shown in the wide layout only, until it is dismissed for good.
 import { m } from "motion/react";
+import { shortcutsHintPieces } from "../engine";
 import { hintMotion } from "./elementMotion";
 import { X } from "./icons";
 
-const HINT_PIECES: readonly (readonly [key: string, text: string])[] = [
-  ["?", " shortcuts •"],
-  ["C", " collapse all •"],
-  ["/", " new task •"],
-  ["↑↓", " navigate •"],
-  ["ALT+↑↓", " reorder •"],
-  ["SPACE", " toggle •"],
-  ["E", " edit •"],
-  ["S", " add subtask •"],
-  ["DEL", " delete"],
-];
+// From the table of keys: each cap, then its words, with a bullet between pieces.
+const HINT_PIECES = shortcutsHintPieces().map(
+  ([cap, words], index, all) => [cap, ` ${words}${index < all.length - 1 ? " •" : ""}`] as const,
+);
 
 export function ShortcutsHint({ onDismiss }: { readonly onDismiss: () => void }) {
   return (

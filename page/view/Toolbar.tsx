@@ -2,6 +2,7 @@
 // shortcuts, theme (with its menu) and light/dark mode.
 import { useState } from "react";
 import { AnimatePresence } from "motion/react";
+import { KEY_ACTIONS, keyTitle } from "../engine";
 import { useController, useSnapshot } from "./controller";
 import { ChevronsUp, Keyboard, Moon, Palette, Redo2, Sun, Undo2 } from "./icons";
 import { ThemeMenu } from "./ThemeMenu";
@@ -20,8 +21,8 @@ export function Toolbar() {
     <div className="flex items-center gap-1">
       <button
         type="button"
-        aria-label="Undo"
-        title="Undo (Ctrl+Z)"
+        aria-label={KEY_ACTIONS.undo.label}
+        title={keyTitle("undo")}
         disabled={!canUndo}
         onClick={() => controller.dispatch({ type: "undo" })}
         className={toolbarButtonClass}
@@ -30,8 +31,8 @@ export function Toolbar() {
       </button>
       <button
         type="button"
-        aria-label="Redo"
-        title="Redo (Ctrl+Shift+Z)"
+        aria-label={KEY_ACTIONS.redo.label}
+        title={keyTitle("redo")}
         disabled={!canRedo}
         onClick={() => controller.dispatch({ type: "redo" })}
         className={toolbarButtonClass}
@@ -41,8 +42,8 @@ export function Toolbar() {
       <div className="mx-1 h-4 w-px bg-black/10 dark:bg-white/10" />
       <button
         type="button"
-        aria-label="Collapse all"
-        title="Collapse all (C)"
+        aria-label={KEY_ACTIONS.collapseAll.label}
+        title={keyTitle("collapseAll")}
         onClick={() => controller.dispatch({ type: "collapseAll" })}
         className={toolbarButtonClass}
       >

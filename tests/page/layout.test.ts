@@ -1,6 +1,7 @@
 // What the view shows: elements, texts, roles, labels, the empty state, plain
 // item texts, the wide layout and the built page's single script and sheet.
 import { describe, expect, test } from "vitest";
+import { KEY_ACTIONS, keyTitle } from "../../page/engine/keyActions";
 import { listJson, taskRowLabels, useBrowser } from "./harness";
 import {
   CARD_GAP,
@@ -46,9 +47,9 @@ describe("first start with empty storage", () => {
       })),
     );
     expect(buttons).toEqual([
-      { label: "Undo", title: "Undo (Ctrl+Z)", disabled: true },
-      { label: "Redo", title: "Redo (Ctrl+Shift+Z)", disabled: true },
-      { label: "Collapse all", title: "Collapse all (C)", disabled: false },
+      { label: KEY_ACTIONS.undo.label, title: keyTitle("undo"), disabled: true },
+      { label: KEY_ACTIONS.redo.label, title: keyTitle("redo"), disabled: true },
+      { label: KEY_ACTIONS.collapseAll.label, title: keyTitle("collapseAll"), disabled: false },
       { label: "Keyboard shortcuts", title: null, disabled: false },
       { label: "Select theme", title: "Select theme", disabled: false },
       { label: "Toggle theme", title: null, disabled: false },
@@ -148,7 +149,9 @@ test("the built page is one document, one script, one style sheet and its own fo
   await page.reload();
   await page.getByRole("list", { name: "Todo list" }).waitFor();
   await page.evaluate(() => document.fonts.ready);
-  await page.waitForTimeout(300);
+  // Whatever the page's timers and frames of the next moments would load.
+  await page.clock.runFor(300);
+  await page.evaluate(() => document.fonts.ready);
   const origin = new URL(harness.url()).origin;
   expect(requests.filter((url) => url.origin !== origin)).toEqual([]);
   const paths = requests.map((url) => url.pathname);

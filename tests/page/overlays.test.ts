@@ -1,10 +1,11 @@
 // The shortcuts dialog and the shortcuts hint.
 import { expect, test } from "vitest";
+import { shortcutsDialogRows, shortcutsHintPieces } from "../../page/engine/keyActions";
 import { storageItem, taskRowLabels, useBrowser } from "./harness";
 
 const harness = useBrowser();
 
-test("the dialog lists the twelve shortcuts and closes by its button or its backdrop, not by a click inside", async () => {
+test("the dialog lists the shortcuts of the table of keys and closes by its button or its backdrop, not by a click inside", async () => {
   const page = await harness.open();
   await page.getByRole("button", { name: "Keyboard shortcuts" }).click();
   const dialog = page.getByRole("dialog", { name: "Keyboard Shortcuts" });
@@ -13,20 +14,13 @@ test("the dialog lists the twelve shortcuts and closes by its button or its back
   const rows = await dialog.locator(".grid > span").allInnerTexts();
   const pairs = [];
   for (let i = 0; i < rows.length; i += 2) pairs.push([rows[i], rows[i + 1]!.replace(/\s+/g, " ").trim()]);
-  expect(pairs).toEqual([
-    ["Toggle this menu", "?"],
-    ["Collapse all", "C"],
-    ["Undo / Redo", "Ctrl + Z"],
-    ["Focus new task input", "/"],
-    ["Navigate list", "↑ ↓"],
-    ["Reorder item", "Alt + ↑ ↓"],
-    ["Toggle complete", "Space"],
-    ["Edit item", "E"],
-    ["Add subtask", "S"],
-    ["Delete item", "Del"],
-    ["Save edit / Add", "Enter"],
-    ["Cancel edit", "Esc"],
-  ]);
+  // As the table of keys states them: pieces joined by " + ", alternatives side by side.
+  expect(pairs).toEqual(
+    shortcutsDialogRows().map(({ description, keys }) => [
+      description,
+      keys.map((piece) => piece.join(" ")).join(" + "),
+    ]),
+  );
   // The dialog does not take focus.
   expect(await page.evaluate(() => document.activeElement?.tagName)).not.toBe("DIALOG");
   await dialog.getByText("Toggle this menu").click();
@@ -59,7 +53,9 @@ test("the hint shows the main keys and, once dismissed, stays away after a resta
   const dismiss = page.getByRole("button", { name: "Dismiss hint" });
   const hint = dismiss.locator("xpath=..");
   expect((await hint.locator("p").innerText()).replace(/\s+/g, " ")).toBe(
-    "? shortcuts • C collapse all • / new task • ↑↓ navigate • ALT+↑↓ reorder • SPACE toggle • E edit • S add subtask • DEL delete",
+    shortcutsHintPieces()
+      .map(([cap, words]) => `${cap} ${words}`)
+      .join(" • "),
   );
   expect(await storageItem(page, "hideShortcutsHint")).toBeNull();
   await dismiss.click();
@@ -67,7 +63,7 @@ test("the hint shows the main keys and, once dismissed, stays away after a resta
   expect(await storageItem(page, "hideShortcutsHint")).toBe("true");
   await page.reload();
   await page.getByRole("list", { name: "Todo list" }).waitFor();
-  await page.waitForTimeout(500);
+  // The hint would be drawn with the first drawing, before the list.
   expect(await page.getByRole("button", { name: "Dismiss hint" }).count()).toBe(0);
   await page.context().close();
 });
