@@ -1,7 +1,8 @@
 // Start-up: the store reads the list and the view preferences, the view is
 // drawn, and right after that first drawing the theme and mode are applied,
-// the start-up state written, the window key handler installed and the daily
-// clear checked (which arms the midnight timer). The date is checked again
+// the start-up state written, the window key handler and the shell's entries
+// (restore offers, the Edit menu) installed and the daily clear checked (which
+// arms the midnight timer). The date is checked again
 // whenever the window regains focus or the page is shown again: timers stop
 // while the machine sleeps, so a wake after midnight must not wait for them.
 import { StrictMode } from "react";
@@ -10,6 +11,7 @@ import { createRoot } from "react-dom/client";
 import { createTaskStore, type KeyValueStorage } from "../engine";
 import { App } from "./App";
 import { createViewController, ViewContext } from "./controller";
+import { installEditMenu } from "./editMenu";
 import { markedStorage, markEndOfNextFrame, markFrameStart, perfMark } from "./perfMarks";
 import { createRestoreOffers, installRestoreEntry, RestoreOffersContext } from "./restoreOffers";
 import { applyMode, applyTheme } from "./themes";
@@ -72,6 +74,7 @@ export function startPage(rootElement: HTMLElement): void {
   store.persistStartupState();
   installWindowKeyHandler(controller);
   installRestoreEntry(restoreOffers);
+  installEditMenu(controller);
   store.checkDailyClear();
   window.addEventListener("focus", () => store.checkForNewDay());
   document.addEventListener("visibilitychange", () => {

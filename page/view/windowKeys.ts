@@ -4,7 +4,8 @@ import { windowKey } from "../engine";
 import type { ViewController } from "./controller";
 import { handleKeyOutcome } from "./keyOutcome";
 
-function isTextField(target: EventTarget | null): boolean {
+/** Any input element or text area: keys typed there belong to the field. */
+export function isTextField(target: EventTarget | null): boolean {
   return target instanceof HTMLInputElement || target instanceof HTMLTextAreaElement;
 }
 

@@ -11,8 +11,9 @@
 
 namespace tidra {
 
-// What an item does. Every item except About and Restore from Backup is a
-// standard action of the window, the web view or the application.
+// What an item does. Every item except About, Restore from Backup, Undo and
+// Redo is a standard action of the window, the web view or the application;
+// Undo and Redo step the page's list unless a text field has focus.
 enum class MenuAction : std::uint8_t {
   About,
   Services,

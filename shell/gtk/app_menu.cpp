@@ -5,6 +5,7 @@
 
 #include "core/menu_model.hpp"
 #include "gtk/gobject_handles.hpp"
+#include "gtk/page_editing.hpp"
 #include "gtk/snapshot_keeper.hpp"
 #include "gtk/window_commands.hpp"
 
@@ -100,6 +101,9 @@ class AppMenu {
     if (GTK_IS_APPLICATION_WINDOW(window_)) {
       gtk_application_window_set_show_menubar(GTK_APPLICATION_WINDOW(window_), FALSE);
     }
+    // Undo and Redo are as sensitive as the page says they can act.
+    manager_ = retain(webkit_web_view_get_user_content_manager(web_view_));
+    edit_state_ = follow_page_edit_state(manager_.get(), G_ACTION_MAP(application_));
     // After the web view's own handler: reached only by keys the page left alone.
     g_signal_connect_after(web_view_, "key-press-event", G_CALLBACK(&AppMenu::on_unhandled_key), this);
   }
@@ -155,11 +159,14 @@ class AppMenu {
       if (name == "toggle-fullscreen") return toggle_fullscreen(window_);
     }
     if (web_view_ && name == "restore-backup") return offer_snapshots_for_restore(web_view_, snapshot_folder_);
+    if (web_view_ && name == "undo") return run_page_edit_step(web_view_, EditStep::Undo);
+    if (web_view_ && name == "redo") return run_page_edit_step(web_view_, EditStep::Redo);
     if (web_view_) {
       static constexpr std::pair<std::string_view, const char*> kEditing[] = {
-          {"undo", WEBKIT_EDITING_COMMAND_UNDO},   {"redo", WEBKIT_EDITING_COMMAND_REDO},
-          {"cut", WEBKIT_EDITING_COMMAND_CUT},     {"copy", WEBKIT_EDITING_COMMAND_COPY},
-          {"paste", WEBKIT_EDITING_COMMAND_PASTE}, {"select-all", WEBKIT_EDITING_COMMAND_SELECT_ALL},
+          {"cut", WEBKIT_EDITING_COMMAND_CUT},
+          {"copy", WEBKIT_EDITING_COMMAND_COPY},
+          {"paste", WEBKIT_EDITING_COMMAND_PASTE},
+          {"select-all", WEBKIT_EDITING_COMMAND_SELECT_ALL},
       };
       for (const auto& [action, command] : kEditing) {
         if (name == action) return webkit_web_view_execute_editing_command(web_view_, command);
@@ -230,6 +237,8 @@ class AppMenu {
   std::vector<Menu> menus_;
   std::vector<MenuKey> keys_;
   GObjectPtr<GMenu> popup_model_;
+  GObjectPtr<WebKitUserContentManager> manager_;
+  SignalConnection edit_state_;  // disconnected before the manager is let go
   GtkWidget* popup_ = nullptr;  // owned by its attach widget
   GtkWidget* about_ = nullptr;  // a toplevel; destroyed when closed
 };
