@@ -61,7 +61,7 @@ describe("task row clicks", () => {
     // Pressing on the row's own padding ends the edit (saving it) and does not open the panel.
     await page.getByRole("button", { name: /^Task: Evening/ }).click({ position: { x: 4, y: 4 } });
     await expectFocus(page, "Task: Evening Stroll. Active. 0 subtasks.");
-    await page.waitForTimeout(300);
+    await page.clock.runFor(300);
     expect(await page.locator(panelOf("Evening Stroll")).count()).toBe(0);
     await page.context().close();
   });
@@ -72,7 +72,7 @@ describe("subtask rows", () => {
     const page = await openSeed();
     const meditation = page.getByRole("listitem", { name: ROW.meditation });
     await meditation.getByText("Meditation (10 min)").click();
-    await page.waitForTimeout(200);
+    await page.clock.runFor(200);
     expect(await page.getByRole("button", { name: "Undo" }).isDisabled()).toBe(true);
     await meditation.getByText("Meditation (10 min)").dblclick();
     const field = meditation.locator("input");
@@ -133,7 +133,7 @@ describe("the edit field", () => {
     await page.keyboard.press("e");
     await page.locator("ul[aria-label='Todo list'] input:focus").fill("   ");
     await page.keyboard.press("Enter");
-    await page.waitForTimeout(200);
+    await page.clock.runFor(200);
     expect(await taskRowLabels(page)).toContain(ROW.walk);
     expect(await page.getByRole("button", { name: "Undo" }).isDisabled()).toBe(true);
     await page.context().close();

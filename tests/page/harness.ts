@@ -6,7 +6,9 @@ import type { Browser, BrowserContext, BrowserContextOptions, Page } from "playw
 import { launchBrowser } from "./browser.mjs";
 import { serveDirectory } from "./server.mjs";
 
-export const TODOS_KEY = "tidra-todos";
+import { TODOS_KEY } from "../../page/engine/storage";
+
+export { TODOS_KEY };
 
 export interface OpenOptions {
   /** Window width in CSS px (default 600, the window's opening width). */
@@ -20,8 +22,13 @@ export interface OpenOptions {
   readonly initScript?: string;
   /** Collects the page's console messages from the very first load. */
   readonly consoleMessages?: string[];
-  /** Wait for the entrance motions to settle (default true). */
+  /** Wait until the entrance motions have come to rest (default true). */
   readonly settle?: boolean;
+  /**
+   * "paused": the page clock stands at `time` from the first script on and
+   * moves only when the test moves it (no timer fires, no frame is drawn).
+   */
+  readonly clock?: "running" | "paused";
 }
 
 export interface Harness {
@@ -94,7 +101,10 @@ export function useBrowser(): Harness {
       const messages = options.consoleMessages;
       if (messages) page.on("console", (message) => messages.push(message.text()));
       if (options.initScript) await page.addInitScript(options.initScript);
-      await page.clock.install({ time: options.time ?? new Date("2025-12-14T10:00:00+01:00") });
+      const time = options.time ?? new Date("2025-12-14T10:00:00+01:00");
+      await page.clock.install({ time });
+      const paused = options.clock === "paused";
+      if (paused) await page.clock.pauseAt(time);
       if (options.storage) {
         // Any document of the origin will do to reach its storage.
         await page.goto(served.url() + "__blank");
@@ -104,13 +114,33 @@ export function useBrowser(): Harness {
       }
       await page.goto(served.url());
       await page.getByRole("list", { name: "Todo list" }).waitFor();
-      if (options.settle ?? true) await page.waitForTimeout(700);
+      if ((options.settle ?? true) && !paused) await waitForStill(page);
       return page;
     },
   };
 }
 
 // ---- small helpers over a page ----
+
+/**
+ * Waits until nothing on the page moves: no web animation runs, and the
+ * styles that motion writes into elements are the same in two frames in a
+ * row. Motion runs every animation without delay, so a still page stays still.
+ */
+export async function waitForStill(page: Page): Promise<void> {
+  await page.waitForFunction(
+    () => {
+      const probe = window as unknown as { __tidraLastDrawn?: string };
+      const moving = document.getAnimations().some((animation) => animation.playState === "running");
+      const drawn = Array.from(document.querySelectorAll("[style]"), (el) => el.getAttribute("style")).join("\n");
+      const still = !moving && drawn === probe.__tidraLastDrawn;
+      probe.__tidraLastDrawn = moving ? undefined : drawn;
+      return still;
+    },
+    undefined,
+    { polling: "raf" },
+  );
+}
 
 /** The accessible label (or id, or tag) of the element holding keyboard focus. */
 export function focusedName(page: Page): Promise<string> {

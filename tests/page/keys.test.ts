@@ -170,7 +170,7 @@ describe("edit, delete and subtask keys on rows", () => {
     const page = await openSeed();
     await focusRow(page, ROW.meditation);
     await page.keyboard.press(key);
-    await page.waitForTimeout(200);
+    await page.clock.runFor(200);
     await expectFocus(page, ROW.meditation);
     expect(await page.getByRole("button", { name: "Undo" }).isDisabled()).toBe(true);
     await page.context().close();
@@ -203,7 +203,7 @@ describe("edit, delete and subtask keys on rows", () => {
     const page = await openSeed();
     await focusRow(page, ROW.deepWork);
     await page.keyboard.press(key);
-    await page.waitForTimeout(200);
+    await page.clock.runFor(200);
     expect(await focusedName(page)).toBe(ROW.deepWork);
     expect(await page.getByRole("list", { name: "Subtasks for Deep Work Session" }).count()).toBe(0);
     expect(await page.getByRole("button", { name: "Undo" }).isDisabled()).toBe(true);
@@ -326,7 +326,7 @@ describe("window-level keys", () => {
     const dialog = page.getByRole("dialog", { name: "Keyboard Shortcuts" });
     await dialog.waitFor();
     await page.keyboard.press("Escape");
-    await page.waitForTimeout(400);
+    await page.clock.runFor(400);
     expect(await dialog.count()).toBe(1);
     // Focus did not move into the dialog; the list's keys still work.
     expect(await focusedName(page)).toBe("(body)");

@@ -3,7 +3,7 @@
 // place, and focus and keys reach cards that were not drawn.
 import { describe, expect, test } from "vitest";
 import type { Page } from "playwright-core";
-import { expectFocus, focusedName, listJson, useBrowser } from "./harness";
+import { expectFocus, focusedName, listJson, useBrowser, waitForStill } from "./harness";
 
 const harness = useBrowser();
 
@@ -71,7 +71,7 @@ async function waitForDrawnView(page: Page): Promise<void> {
     undefined,
     { polling: 50 },
   );
-  await page.waitForTimeout(150);
+  await waitForStill(page);
 }
 
 async function scrollToAndDraw(page: Page, top: number): Promise<void> {

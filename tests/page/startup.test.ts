@@ -141,39 +141,32 @@ const OPEN_ONLY = ["Task: Open. Active. 1 subtasks."];
 const OPEN_AND_DONE = ["Task: Open. Active. 1 subtasks.", "Task: Done. Completed. 0 subtasks."];
 
 test.each(WAKES)("after a sleep past midnight the clear happens once, when %s", async (_name, wake) => {
+  // Paused from the first script on, so that neither timer can fire after the
+  // jump however slowly the test runs.
   const page = await harness.open({
     storage: { "tidra-todos": WITH_DONE, lastClearedDate: "Sun Dec 14 2025" },
     time: new Date("2025-12-14T22:00:00+01:00"),
+    clock: "paused",
   });
   try {
-    // Paused, so that neither timer can fire after the jump however slowly the
-    // test runs. The margin only has to outlast the call's own delay: timers
-    // that fire on the way still see the evening of the 14th.
-    await page.clock.pauseAt(new Date((await page.evaluate(() => Date.now())) + 30_000));
     await page.clock.setSystemTime(new Date("2025-12-15T08:00:00+01:00"));
     expect(await taskRowLabels(page)).toEqual(OPEN_AND_DONE);
     expect(await storageItem(page, "lastClearedDate")).toBe("Sun Dec 14 2025");
 
     await page.evaluate(wake);
     expect(await storageItem(page, "lastClearedDate")).toBe("Mon Dec 15 2025");
-    // The card's exit runs on animation frames, which move only while the clock
-    // runs; so does the list's storage write, which follows the next frame.
+    expect(await storedList(page)).toEqual([
+      {
+        id: "1",
+        text: "Open",
+        completed: false,
+        expanded: true,
+        subtasks: [{ id: "1-1", text: "done sub", completed: true }],
+      },
+    ]);
+    // The card's exit runs on animation frames, which move only while the clock runs.
     await page.clock.resume();
-    await expect
-      .poll(() => storedList(page), { timeout: 30_000 })
-      .toEqual([
-        {
-          id: "1",
-          text: "Open",
-          completed: false,
-          expanded: true,
-          subtasks: [{ id: "1-1", text: "done sub", completed: true }],
-        },
-      ]);
-    // Pausing ahead moved the page's performance.now() past the document
-    // timeline by the margin, and motion starts the exit from performance.now():
-    // the card leaves about that margin later than it would for a user.
-    await expect.poll(() => taskRowLabels(page), { timeout: 90_000 }).toEqual(OPEN_ONLY);
+    await expect.poll(() => taskRowLabels(page), { timeout: 30_000 }).toEqual(OPEN_ONLY);
 
     // One history entry: a single undo brings the tasks back for good.
     await page.getByRole("button", { name: "Undo" }).click();

@@ -1,15 +1,12 @@
 #!/usr/bin/env bash
-# Browser tests of the page: builds it for production into a temporary
-# folder, then drives Debian's Chromium against it (tests/page/*.test.ts).
+# Browser tests of the page: drives Debian's Chromium against the page the
+# shell embeds, the build's page-dist (tests/page/*.test.ts).
 set -euo pipefail
 root="${TIDRA_ROOT:-$(cd "$(dirname "$0")/../.." && pwd)}"
+export TIDRA_BUILD_DIR="${TIDRA_BUILD_DIR:-$root/build}"
 chromium="${TIDRA_CHROMIUM:-/usr/bin/chromium}"
 [[ -x "$chromium" ]] || { echo "Chromium not found at $chromium (package chromium)" >&2; exit 1; }
 [[ -d "$root/page/node_modules" ]] || (cd "$root/page" && npm ci --no-audit --no-fund)
 
-dist="$(mktemp -d "${TMPDIR:-/tmp}/tidra-page-dist.XXXXXX")"
-trap 'rm -rf "$dist"' EXIT
 cd "$root/page"
-npx vite build --outDir "$dist" --emptyOutDir --logLevel warn
-TIDRA_PAGE_DIST="$dist" TIDRA_CHROMIUM="$chromium" \
-  npx vitest run --config ../tests/page/vitest.config.mjs
+TIDRA_CHROMIUM="$chromium" npx vitest run --config ../tests/page/vitest.config.mjs
