@@ -1,5 +1,7 @@
 #include "core/startup_scripts.hpp"
 
+#include <utility>
+
 #include <nlohmann/json.hpp>
 
 #include "contract/shell_page.hpp"
@@ -37,11 +39,11 @@ std::vector<StartupScript> startup_scripts(const StartupScriptInputs& inputs) {
                                "@WEBVIEW_LABEL@", js_string(inputs.webview_label))});
   // The prototype freeze would lead the core script; the settings never ask for it.
   scripts.push_back({"core", std::string(script_sources::core)});
-  scripts.push_back(
-      {"window-drag",
-       fill(fill(fill(script_sources::window_drag, "@DRAG_ATTRIBUTE@", js_string(contract::attributes::kDragRegion)),
-                 "@START_DRAGGING@", js_string(contract::commands::kStartDragging)),
-            "@TOGGLE_MAXIMIZE@", js_string(contract::commands::kToggleMaximize))});
+  std::string window_drag =
+      fill(script_sources::window_drag, "@DRAG_ATTRIBUTE@", js_string(contract::attributes::kDragRegion));
+  window_drag = fill(window_drag, "@START_DRAGGING@", js_string(contract::commands::kStartDragging));
+  window_drag = fill(window_drag, "@TOGGLE_MAXIMIZE@", js_string(contract::commands::kToggleMaximize));
+  scripts.push_back({"window-drag", std::move(window_drag)});
   scripts.push_back({"drops", fill(script_sources::drops, "@DROP_INSERT_FUNCTION@", js_string(kDropInsertFunction))});
   // zoom_hotkeys: this program ships no page-zoom key script; the setting is off.
   return scripts;

@@ -239,8 +239,8 @@ class AppMenu {
   GObjectPtr<GMenu> popup_model_;
   GObjectPtr<WebKitUserContentManager> manager_;
   SignalConnection edit_state_;  // disconnected before the manager is let go
-  GtkWidget* popup_ = nullptr;  // owned by its attach widget
-  GtkWidget* about_ = nullptr;  // a toplevel; destroyed when closed
+  GtkWidget* popup_ = nullptr;   // owned by its attach widget
+  GtkWidget* about_ = nullptr;   // a toplevel; destroyed when closed
 };
 
 }  // namespace

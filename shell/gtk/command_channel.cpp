@@ -73,8 +73,8 @@ class CommandChannel {
 
   ~CommandChannel() {
     message_signal_.disconnect();
-    webkit_user_content_manager_unregister_script_message_handler(manager_.get(),
-                                                                  std::string(contract::message_handlers::kCommands).c_str());
+    webkit_user_content_manager_unregister_script_message_handler(
+        manager_.get(), std::string(contract::message_handlers::kCommands).c_str());
     if (window_) g_object_remove_weak_pointer(G_OBJECT(window_), reinterpret_cast<gpointer*>(&window_));
   }
 

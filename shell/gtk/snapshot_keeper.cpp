@@ -176,8 +176,8 @@ class SnapshotKeeper {
       finished_ = std::max(finished_, ticket);
       return ticket;
     }
-    webkit_web_view_evaluate_javascript(web_view_, read_script().c_str(), -1, kWorld, nullptr, nullptr, &SnapshotKeeper::on_read,
-                                        new Pending{this, ticket, first});
+    webkit_web_view_evaluate_javascript(web_view_, read_script().c_str(), -1, kWorld, nullptr, nullptr,
+                                        &SnapshotKeeper::on_read, new Pending{this, ticket, first});
     return ticket;
   }
 
