@@ -23,14 +23,18 @@ return [...document.querySelectorAll('[role="button"][aria-label^="Task: "]')]
 """
 
 
-def viewable_windows(display: h.Display) -> list[int]:
-    """The mapped top-level windows of the screen, menus included."""
+def shown_windows(display: h.Display) -> list[int]:
+    """The top-level windows mapped on the screen, menus included (GTK keeps
+    helper windows mapped off screen; they do not count)."""
     out = display.run(["xwininfo", "-root", "-children"], check=False)
     ids = [int(line.split()[0], 16) for line in out.splitlines() if line.strip().startswith("0x")]
-    def viewable(window_id: int) -> bool:
+    def shown(window_id: int) -> bool:
         info = display.run(["xwininfo", "-id", str(window_id)], check=False)
-        return "IsViewable" in info
-    return [window_id for window_id in ids if viewable(window_id)]
+        if "IsViewable" not in info:
+            return False
+        g = h.Window(display, window_id).geometry()
+        return g.x >= 0 and g.y >= 0 and g.width > 20 and g.height > 20
+    return [window_id for window_id in ids if shown(window_id)]
 
 
 class EditMenu(unittest.TestCase):
@@ -64,6 +68,18 @@ class EditMenu(unittest.TestCase):
 
     def setUp(self):
         self.window.activate()
+        # A menu left open by a failed test would take the keys.
+        if set(shown_windows(self.display)) - {self.frame()}:
+            self.window.press_keys("Escape Escape")
+
+    def frame(self) -> int:
+        """The window manager's frame around the app window (a child of the root)."""
+        out = self.display.run(["xwininfo", "-id", str(self.window.id), "-tree"], check=False)
+        for line in out.splitlines():
+            if line.strip().startswith("Parent window id:"):
+                parent = int(line.split(":")[1].split()[0], 16)
+                return parent
+        return self.window.id
 
     # --- the page ---
 
@@ -87,21 +103,21 @@ class EditMenu(unittest.TestCase):
 
     def choose(self, item: int):
         """Opens the menu with F10 and clicks Edit, then the Edit menu's item number `item` (0: Undo, 1: Redo)."""
-        before = set(viewable_windows(self.display))
+        before = set(shown_windows(self.display))
         self.window.press_keys("F10")
-        menu = h.wait_until(lambda: [w for w in viewable_windows(self.display) if w not in before],
+        menu = h.wait_until(lambda: [w for w in shown_windows(self.display) if w not in before],
                             SETTLE, "the menu to open")[0]
         bar = h.Window(self.display, menu).geometry()
         # Six entries of one height: Tidra, File, Edit, View, Window, Help.
         row = bar.height / 6
         shown = before | {menu}
         self.click(bar.x + bar.width // 2, round(bar.y + 2.5 * row))
-        submenu = h.wait_until(lambda: [w for w in viewable_windows(self.display) if w not in shown],
+        submenu = h.wait_until(lambda: [w for w in shown_windows(self.display) if w not in shown],
                                SETTLE, "the Edit menu to open")[0]
         edit = h.Window(self.display, submenu).geometry()
         # Undo and Redo come first; their rows have the height of the bar's.
         self.click(edit.x + edit.width // 2, round(edit.y + (item + 0.5) * row))
-        h.wait_until(lambda: not set(viewable_windows(self.display)) - before, SETTLE, "the menu to close")
+        h.wait_until(lambda: not set(shown_windows(self.display)) - before, SETTLE, "the menu to close")
 
     def click(self, x: int, y: int):
         self.display.run(["xdotool", "mousemove", str(x), str(y), "click", "1"])
