@@ -102,9 +102,16 @@ export function useBrowser(): Harness {
       if (messages) page.on("console", (message) => messages.push(message.text()));
       if (options.initScript) await page.addInitScript(options.initScript);
       const time = options.time ?? new Date("2025-12-14T10:00:00+01:00");
-      await page.clock.install({ time });
       const paused = options.clock === "paused";
-      if (paused) await page.clock.pauseAt(time);
+      if (paused) {
+        // Installed a minute early, so that pausing at `time` can never lie in
+        // the past of the blank page the clock starts in; the page that loads
+        // later starts paused at `time`.
+        await page.clock.install({ time: time.getTime() - 60_000 });
+        await page.clock.pauseAt(time);
+      } else {
+        await page.clock.install({ time });
+      }
       if (options.storage) {
         // Any document of the origin will do to reach its storage.
         await page.goto(served.url() + "__blank");
