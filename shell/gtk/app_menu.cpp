@@ -72,8 +72,6 @@ class AppMenu {
  public:
   AppMenu(GtkApplication* application, GtkWindow* window, WebKitWebView* web_view, const AppContext& context)
       : application_(application), window_(window), web_view_(web_view) {
-    g_object_add_weak_pointer(G_OBJECT(window_), reinterpret_cast<gpointer*>(&window_));
-    g_object_add_weak_pointer(G_OBJECT(web_view_), reinterpret_cast<gpointer*>(&web_view_));
     const std::string& product = context.package_info.name;
     name_ = product;
     version_ = context.package_info.version.to_string();
@@ -83,8 +81,6 @@ class AppMenu {
 
   ~AppMenu() {
     if (about_) gtk_widget_destroy(about_);
-    if (window_) g_object_remove_weak_pointer(G_OBJECT(window_), reinterpret_cast<gpointer*>(&window_));
-    if (web_view_) g_object_remove_weak_pointer(G_OBJECT(web_view_), reinterpret_cast<gpointer*>(&web_view_));
   }
 
   AppMenu(const AppMenu&) = delete;
@@ -97,8 +93,8 @@ class AppMenu {
     // itself draws no menu bar over the page.
     GObjectPtr<GMenu> exported = menu_bar(/*show_keys=*/false);
     gtk_application_set_menubar(application_, G_MENU_MODEL(exported.get()));
-    if (GTK_IS_APPLICATION_WINDOW(window_)) {
-      gtk_application_window_set_show_menubar(GTK_APPLICATION_WINDOW(window_), FALSE);
+    if (GTK_IS_APPLICATION_WINDOW(window_.get())) {
+      gtk_application_window_set_show_menubar(GTK_APPLICATION_WINDOW(window_.get()), FALSE);
     }
     // After the web view's own handler: reached only by keys the page left alone.
     g_signal_connect_after(web_view_, "key-press-event", G_CALLBACK(&AppMenu::on_unhandled_key), this);
@@ -195,9 +191,9 @@ class AppMenu {
     if (!popup_) {
       popup_ = gtk_menu_new_from_model(G_MENU_MODEL(popup_model_.get()));
       // Attached so its items find the application's actions; destroyed with the web view.
-      gtk_menu_attach_to_widget(GTK_MENU(popup_), GTK_WIDGET(web_view_), nullptr);
+      gtk_menu_attach_to_widget(GTK_MENU(popup_), GTK_WIDGET(web_view_.get()), nullptr);
     }
-    gtk_menu_popup_at_widget(GTK_MENU(popup_), GTK_WIDGET(web_view_), GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST,
+    gtk_menu_popup_at_widget(GTK_MENU(popup_), GTK_WIDGET(web_view_.get()), GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST,
                              event);
   }
 
@@ -222,8 +218,8 @@ class AppMenu {
   }
 
   GtkApplication* application_;
-  GtkWindow* window_;        // weak
-  WebKitWebView* web_view_;  // weak
+  WeakRef<GtkWindow> window_;
+  WeakRef<WebKitWebView> web_view_;
   std::string name_;
   std::string version_;
   std::string snapshot_folder_;

@@ -27,10 +27,7 @@ constexpr std::string_view kToggleMaximize = "plugin:window|internal_toggle_maxi
 // misbehaving page cannot grow this without limit; cleared on every new page.
 constexpr std::size_t kMaxHeldReplies = 256;
 
-struct ReplyUnref {
-  void operator()(WebKitScriptMessageReply* reply) const { webkit_script_message_reply_unref(reply); }
-};
-using ReplyPtr = std::unique_ptr<WebKitScriptMessageReply, ReplyUnref>;
+using ReplyPtr = std::unique_ptr<WebKitScriptMessageReply, Releaser<webkit_script_message_reply_unref>>;
 
 template <typename... Handlers>
 struct Overloaded : Handlers... {
@@ -58,7 +55,6 @@ class CommandChannel {
         // The shell has one window, the first of the window list; its web view
         // carries the same label.
         label_(context.settings.app.windows.empty() ? "main" : context.settings.app.windows.front().label) {
-    g_object_add_weak_pointer(G_OBJECT(window_), reinterpret_cast<gpointer*>(&window_));
     const std::string handler(kCommandChannelHandler);
     webkit_user_content_manager_register_script_message_handler_with_reply(manager, handler.c_str(), nullptr);
     const std::string signal = "script-message-with-reply-received::" + handler;
@@ -74,7 +70,6 @@ class CommandChannel {
     message_signal_.disconnect();
     webkit_user_content_manager_unregister_script_message_handler(manager_.get(),
                                                                   std::string(kCommandChannelHandler).c_str());
-    if (window_) g_object_remove_weak_pointer(G_OBJECT(window_), reinterpret_cast<gpointer*>(&window_));
   }
 
   CommandChannel(const CommandChannel&) = delete;
@@ -175,7 +170,7 @@ class CommandChannel {
   void start_dragging(std::optional<std::uint64_t> press_number) {
     if (!last_press_ || !drag_presses_.may_move(press_number)) return;
     const PrimaryPress press = *std::exchange(last_press_, std::nullopt);
-    GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(window_));
+    GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(window_.get()));
     if (!surface) return;
     GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(surface));
     GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
@@ -198,7 +193,7 @@ class CommandChannel {
 
   GObjectPtr<WebKitUserContentManager> manager_;
   WebKitWebView* web_view_;  // owns this channel
-  GtkWindow* window_;        // weak: null once the window is gone
+  WeakRef<GtkWindow> window_;
   const AppContext& context_;
   std::string invoke_key_;
   std::string app_origin_;
