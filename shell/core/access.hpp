@@ -113,8 +113,8 @@ class PageAccessRules {
 
   const GrantMap& allowed_commands() const { return allowed_; }
   const GrantMap& denied_commands() const { return denied_; }  // empty
-  std::span<const CommandGroupManifest> manifests() const { return command_group_manifests(); }
-  const CoreManifest& core() const { return core_manifest(); }
+  static std::span<const CommandGroupManifest> manifests() { return command_group_manifests(); }
+  static const CoreManifest& core() { return core_manifest(); }
 
  private:
   GrantMap allowed_;

@@ -193,8 +193,8 @@ class AppMenu {
       // Attached so its items find the application's actions; destroyed with the web view.
       gtk_menu_attach_to_widget(GTK_MENU(popup_), GTK_WIDGET(web_view_.get()), nullptr);
     }
-    gtk_menu_popup_at_widget(GTK_MENU(popup_), GTK_WIDGET(web_view_.get()), GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST,
-                             event);
+    gtk_menu_popup_at_widget(GTK_MENU(popup_), GTK_WIDGET(web_view_.get()), GDK_GRAVITY_NORTH_WEST,
+                             GDK_GRAVITY_NORTH_WEST, event);
   }
 
   static gboolean on_unhandled_key(GtkWidget*, GdkEventKey* event, gpointer self) {

@@ -58,7 +58,7 @@ class WeakRef {
 
   T* get() const { return object_; }
   // Reads as the raw pointer it stands for (null once the object is gone).
-  operator T*() const { return object_; }  // NOLINT(google-explicit-constructor)
+  operator T*() const { return object_; }
 
  private:
   // GLib writes null through this address at finalization.
