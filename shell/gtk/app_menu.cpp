@@ -48,6 +48,7 @@ GObjectPtr<GMenu> to_gmenu(const std::vector<MenuItem>& items, bool show_keys) {
         break;
       }
       case MenuItem::Kind::Action: {
+        if (!item.action) break;  // the model gives every action item its action
         GObjectPtr<GMenuItem> entry = adopt(g_menu_item_new(label.c_str(), action_id(*item.action).c_str()));
         if (show_keys && item.key)
           g_menu_item_set_attribute(entry.get(), "accel", "s", linux_accelerator(*item.key).c_str());

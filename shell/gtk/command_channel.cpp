@@ -33,6 +33,8 @@ template <typename... Handlers>
 struct Overloaded : Handlers... {
   using Handlers::operator()...;
 };
+template <typename... Handlers>
+Overloaded(Handlers...) -> Overloaded<Handlers...>;
 
 // The latest primary-button press on the web view: what a window drag starts from.
 struct PrimaryPress {
@@ -47,7 +49,6 @@ class CommandChannel {
   CommandChannel(WebKitUserContentManager* manager, WebKitWebView* web_view, GtkWindow* window,
                  const AppContext& context, std::string invoke_key, std::string app_origin)
       : manager_(retain(manager)),
-        web_view_(web_view),
         window_(window),
         context_(context),
         invoke_key_(std::move(invoke_key)),
@@ -175,13 +176,13 @@ class CommandChannel {
     GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(surface));
     GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
     if (!pointer) return;
-    GdkModifierType state = static_cast<GdkModifierType>(0);
+    auto state = static_cast<GdkModifierType>(0);
     gdk_window_get_device_position(surface, pointer, nullptr, nullptr, &state);
     if (!(state & GDK_BUTTON1_MASK)) return;
     gtk_window_begin_move_drag(window_, static_cast<gint>(press.button), press.root_x, press.root_y, press.time);
   }
 
-  void send(JSCValue* message, WebKitScriptMessageReply* reply, const std::string& text) {
+  static void send(JSCValue* message, WebKitScriptMessageReply* reply, const std::string& text) {
     GObjectPtr<JSCValue> value = adopt(jsc_value_new_string(jsc_value_get_context(message), text.c_str()));
     webkit_script_message_reply_return_value(reply, value.get());
   }
@@ -192,7 +193,6 @@ class CommandChannel {
   }
 
   GObjectPtr<WebKitUserContentManager> manager_;
-  WebKitWebView* web_view_;  // owns this channel
   WeakRef<GtkWindow> window_;
   const AppContext& context_;
   std::string invoke_key_;
