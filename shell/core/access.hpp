@@ -103,7 +103,7 @@ class PageAccessRules {
                                                        std::string_view webview_label, OriginKind origin) const;
 
   // True when a command group of the catalogue defines the command.
-  bool is_known_command(std::string_view command) const;
+  static bool is_known_command(std::string_view command);
 
   // Allowed / NotFound (unknown to the catalogue) / NotAllowed (known, refused).
   AccessDecision decide(std::string_view command, std::string_view window_label, std::string_view webview_label,
