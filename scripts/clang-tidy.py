@@ -1,81 +1,51 @@
 #!/usr/bin/env python3
-"""Runs clang-tidy (.clang-tidy) over our own C++ translation units in a
-build's compile_commands.json, two at a time, and fails on any finding.
+"""Runs clang-tidy 16 (.clang-tidy) over our C++ through the lint build: the
+CMake preset "lint" (build-lint/) compiles everything with clang-tidy beside
+the compiler, and a finding fails that translation unit's compile. The build
+keeps going past failures so that every finding is shown, and a later run
+re-checks only what changed since (an edited source, a header it includes,
+.clang-tidy itself) or failed before.
 
-    scripts/clang-tidy.py [build-dir]      (default: build)
+    scripts/clang-tidy.py [lint-build-dir]      (default: build-lint)
 
-clang-tidy 14 (Debian 12) cannot parse libstdc++ 12's <expected>: it needs
-conditionally trivial destructors, which clang supports from version 16. The
-translation units that include <expected>, directly or through our headers,
-are listed and skipped; with a newer clang-tidy (TIDRA_TIDY_ALL=1) they run too.
+Extra configure arguments (a compiler launcher, say) come from TIDRA_CMAKE_ARGS.
 """
-import json
 import os
 import re
+import shlex
 import subprocess
 import sys
-from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
-OWN_DIRS = ("shell", "tests", "bench")
-INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
-TIDY = os.environ.get("TIDRA_CLANG_TIDY", "clang-tidy")
-
-
-def own_source(path: Path) -> bool:
-    try:
-        rel = path.relative_to(ROOT)
-    except ValueError:
-        return False
-    return rel.parts[0] in OWN_DIRS
-
-
-def includes_expected(path: Path, seen: set[Path]) -> bool:
-    """Whether `path` or any of our headers it includes includes <expected>."""
-    if path in seen or not path.is_file():
-        return False
-    seen.add(path)
-    for kind, name in INCLUDE.findall(path.read_text(errors="replace")):
-        if kind == "<" and name == "expected":
-            return True
-        for base in (path.parent, ROOT / "shell"):
-            candidate = (base / name).resolve()
-            if candidate.is_file() and own_source(candidate):
-                if includes_expected(candidate, seen):
-                    return True
-                break
-    return False
+FINDING = re.compile(r"^(/[^:]+):(\d+):(\d+): (warning|error): (.*)$")
 
 
 def main() -> int:
-    build = Path(sys.argv[1] if len(sys.argv) > 1 else ROOT / "build").resolve()
-    database = build / "compile_commands.json"
-    if not database.is_file():
-        print(f"{database} is missing: configure the build first", file=sys.stderr)
-        return 2
-    sources = sorted({Path(entry["file"]).resolve() for entry in json.loads(database.read_text())})
-    sources = [s for s in sources if own_source(s)]
-    skipped = [] if os.environ.get("TIDRA_TIDY_ALL") else [s for s in sources if includes_expected(s, set())]
-    checked = [s for s in sources if s not in skipped]
-    for s in skipped:
-        print(f"skipped (includes <expected>): {s.relative_to(ROOT)}")
-
-    def tidy(source: Path) -> tuple[Path, int, str]:
-        run = subprocess.run([TIDY, "--quiet", "-p", str(build), str(source)],
-                             capture_output=True, text=True, cwd=ROOT)
-        return source, run.returncode, run.stdout + run.stderr
-
-    failed = 0
-    with ThreadPoolExecutor(max_workers=int(os.environ.get("TIDRA_TIDY_JOBS", "2"))) as pool:
-        for source, code, output in pool.map(tidy, checked):
-            findings = [line for line in output.splitlines() if re.search(r": (warning|error): ", line)]
-            if code != 0 or findings:
-                failed += 1
-                print(f"--- {source.relative_to(ROOT)}\n{output}")
-    print(f"clang-tidy: {len(checked) - failed} of {len(checked)} translation units clean, {len(skipped)} skipped")
-    return 1 if failed else 0
-
+    build = Path(sys.argv[1] if len(sys.argv) > 1 else ROOT / "build-lint").resolve()
+    configure = ["cmake", "--preset", "lint", "-B", str(build), *shlex.split(os.environ.get("TIDRA_CMAKE_ARGS", ""))]
+    done = subprocess.run(configure, cwd=ROOT, capture_output=True, text=True)
+    if done.returncode != 0:
+        print(done.stdout + done.stderr)
+        return done.returncode
+    jobs = os.environ.get("TIDRA_TIDY_JOBS", "2")
+    # -k 0: Ninja goes on past failed compiles, so one run shows every finding;
+    # each is printed as soon as its translation unit is done.
+    build_run = subprocess.Popen(["cmake", "--build", str(build), "-j", jobs, "--", "-k", "0"], cwd=ROOT,
+                                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    output, findings = [], set()
+    for line in build_run.stdout:
+        output.append(line)
+        if (match := FINDING.match(line.rstrip("\n"))) and match.group(0) not in findings:
+            findings.add(match.group(0))
+            print(match.group(0).replace(f"{ROOT}/", ""), flush=True)
+    if build_run.wait() != 0:
+        if not findings:  # a failure that is not clang-tidy's: show all of it
+            print("".join(output))
+        print(f"clang-tidy: {len(findings)} findings (lint build in {build})")
+        return 1
+    print("clang-tidy: every translation unit clean")
+    return 0
 
 if __name__ == "__main__":
     sys.exit(main())

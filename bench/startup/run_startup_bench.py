@@ -34,7 +34,7 @@ import sys
 import time
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tests" / "shell" / "xvfb"))
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tests" / "shell"))
 from harness import Display, Sandbox, build_dir  # noqa: E402
 
 PR_SET_CHILD_SUBREAPER = 36

@@ -32,18 +32,14 @@ import os
 import statistics
 import subprocess
 import sys
-import tempfile
-import time
-import urllib.error
-import urllib.request
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
-sys.path.insert(0, str(ROOT / "tests" / "shell" / "xvfb"))
-from harness import START_TIMEOUT, Display, Sandbox, free_port, wait_until  # noqa: E402
+sys.path.insert(0, str(ROOT / "tests" / "shell"))
+from harness import (START_TIMEOUT, Display, Sandbox, WebDriver, process_tree_cpu,  # noqa: E402
+                     wait_until)
 
 PAGE_URL = "tidra://localhost/?perf-marks"
-SESSION_BUS_CONF = ROOT / "tests" / "shell" / "xvfb" / "session-bus.conf"
 SETTLE_MS = 700  # every motion of one change has ended by then
 
 # One sample: optional preparation (focus, fill a field; untimed), then one
@@ -146,7 +142,7 @@ class Scenario:
 
     def steps(self):
         """(name or None for untimed, step) pairs."""
-        t2, t3, t4 = task_row("Task 2"), task_row("Task 3"), task_row("Task 4")
+        t2, t3 = task_row("Task 2"), task_row("Task 3")
         s12 = subtask_row("Subtask 1.2")
         edit_from, edit_to = ("Task 4 (edited)", "Task 4") if self.edited else ("Task 4", "Task 4 (edited)")
         self.edited = not self.edited
@@ -186,28 +182,21 @@ def seed_list(tasks: int) -> str:
 
 
 class App:
-    """One WebKitWebDriver in its own session bus and home, driving one lumora-webdriver."""
+    """One lumora-webdriver of `build`, driven through a WebKitWebDriver with its own session bus and home."""
 
     def __init__(self, display: Display, build: Path, name: str, x: int):
         self.name, self.build, self.display = name, build, display
         known_windows = set(display.app_windows())
         self.sandbox = Sandbox()
-        self.port = free_port()
-        self.log = tempfile.TemporaryFile()
-        self.process = subprocess.Popen(
-            ["dbus-run-session", f"--config-file={SESSION_BUS_CONF}", "--",
-             "WebKitWebDriver", f"--port={self.port}"],
-            env=self.sandbox.env(display), stdout=self.log, stderr=subprocess.STDOUT, start_new_session=True)
-        wait_until(self._ready, 60, "WebKitWebDriver to listen")
-        options = {"binary": str(build / "shell" / "lumora-webdriver"), "args": []}
-        answer = self.request("POST", "/session", {
-            "capabilities": {"alwaysMatch": {"webkitgtk:browserOptions": options}}})
-        if "sessionId" not in answer.get("value", {}):
-            raise RuntimeError(f"{name}: WebDriver session failed: {answer}")
-        self.session = answer["value"]["sessionId"]
-        self.request("POST", f"/session/{self.session}/window/rect", {"x": x, "y": 0, "width": 600, "height": 800})
-        self.window = wait_until(lambda: sorted(set(display.app_windows()) - known_windows), START_TIMEOUT,
-                                 f"{name}'s window")[0]
+        self.driver = None
+        try:
+            self.driver = WebDriver(display, self.sandbox, build=build, private_bus=True).start()
+            self.driver.set_window_rect(x=x, y=0, width=600, height=800)
+            self.window = wait_until(lambda: sorted(set(display.app_windows()) - known_windows), START_TIMEOUT,
+                                     f"{name}'s window")[0]
+        except BaseException:
+            self.stop()
+            raise
 
     def activate(self) -> None:
         """Makes this app's window the active one, as the window a user types in is.
@@ -218,40 +207,22 @@ class App:
         """
         self.display.run(["xdotool", "windowactivate", "--sync", str(self.window)])
 
-    def _ready(self) -> bool:
-        try:
-            return self.request("GET", "/status", timeout=2)["value"]["ready"]
-        except (OSError, KeyError, ValueError):
-            return False
-
-    def request(self, method: str, path: str, body=None, timeout: float = START_TIMEOUT):
-        data = json.dumps(body).encode() if body is not None else None
-        req = urllib.request.Request(f"http://127.0.0.1:{self.port}{path}", data=data, method=method,
-                                     headers={"Content-Type": "application/json"})
-        try:
-            with urllib.request.urlopen(req, timeout=timeout) as response:
-                return json.load(response)
-        except urllib.error.HTTPError as error:
-            return json.load(error)
-
     def run(self, script: str, *args, run_async: bool = False):
-        kind = "async" if run_async else "sync"
-        answer = self.request("POST", f"/session/{self.session}/execute/{kind}", {"script": script, "args": list(args)})
-        value = answer.get("value")
-        if isinstance(value, dict) and "error" in value:
-            raise RuntimeError(f"{self.name}: script failed: {value}")
-        return value
+        try:
+            return self.driver.run(script, *args, run_async=run_async)
+        except RuntimeError as error:
+            raise RuntimeError(f"{self.name}: {error}") from error
 
     def load(self, tasks: int) -> float:
         """Seeds the list, reloads, and returns the first render (navigation start to the end of its frame)."""
-        self.request("POST", f"/session/{self.session}/url", {"url": PAGE_URL})
+        self.driver.navigate(PAGE_URL)
         # After the page's own start-up writes (the list's one waits for a frame), never before them.
         self.run("const done = arguments[arguments.length - 1];"
                  "setTimeout(() => { localStorage.clear(); localStorage.setItem('tidra-todos', arguments[0]);"
                  "localStorage.setItem('hideShortcutsHint', 'true'); done(null); }, 500);",
                  seed_list(tasks), run_async=True)
         self.activate()
-        self.request("POST", f"/session/{self.session}/url", {"url": PAGE_URL})
+        self.driver.navigate(PAGE_URL)
         return wait_until(lambda: self.run(
             "const m = performance.getEntriesByName('tidra:first-render:frame')[0]; return m ? m.startTime : null"),
             START_TIMEOUT, "the first render")
@@ -265,45 +236,14 @@ class App:
 
     def cpu_seconds(self) -> float:
         """User and system CPU time of every running process of this app (driver, UI, web, network)."""
-        return process_tree_cpu(self.process.pid)
+        return process_tree_cpu(self.driver.process.pid)
 
     def stop(self):
         try:
-            if getattr(self, "session", None):
-                self.request("DELETE", f"/session/{self.session}", timeout=30)
+            if self.driver:
+                self.driver.close()
         finally:
-            if self.process.poll() is None:
-                try:
-                    os.killpg(self.process.pid, 15)
-                    self.process.wait(15)
-                except (ProcessLookupError, subprocess.TimeoutExpired):
-                    os.killpg(self.process.pid, 9)
-                    self.process.wait()
-            self.log.close()
             self.sandbox.remove()
-
-
-CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
-
-
-def process_tree_cpu(root: int) -> float:
-    """Seconds of user and system CPU used so far by the running descendants of `root`."""
-    children: dict[int, list[tuple[int, list[str]]]] = {}
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            stat = Path(f"/proc/{entry}/stat").read_text()
-        except OSError:
-            continue
-        fields = stat[stat.rfind(")") + 2:].split()  # after the command name, which may hold spaces
-        children.setdefault(int(fields[1]), []).append((int(entry), fields))
-    total, todo = 0, [root]
-    while todo:
-        for pid, fields in children.get(todo.pop(), []):
-            total += int(fields[11]) + int(fields[12])  # utime, stime
-            todo.append(pid)
-    return total / CLOCK_TICKS
 
 
 def phases(sample: dict) -> dict[str, float]:

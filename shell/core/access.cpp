@@ -1,5 +1,7 @@
 #include "core/access.hpp"
 
+#include <algorithm>
+
 #include "core/access_catalogue.hpp"
 #include "core/fatal.hpp"
 
@@ -92,8 +94,10 @@ bool glob_valid(std::string_view pattern) {
 bool glob_match(std::string_view p, std::string_view t) {
   if (!glob_valid(p)) return false;
   // Iterative matcher with single-star backtracking (linear in practice).
-  std::size_t pi = 0, ti = 0;
-  std::size_t star_p = std::string_view::npos, star_t = 0;
+  std::size_t pi = 0;
+  std::size_t ti = 0;
+  std::size_t star_p = std::string_view::npos;
+  std::size_t star_t = 0;
   while (ti < t.size()) {
     if (pi < p.size()) {
       const char pc = p[pi];
@@ -175,11 +179,10 @@ namespace {
 
 bool grant_matches(const Grant& g, std::string_view window, std::string_view webview, OriginKind origin) {
   if (g.origin != origin) return false;
-  for (const auto& p : g.windows)
-    if (glob_match(p, window)) return true;
-  for (const auto& p : g.webviews)
-    if (glob_match(p, webview)) return true;
-  return false;
+  const auto matching = [](std::string_view label) {
+    return [label](const auto& pattern) { return glob_match(pattern, label); };
+  };
+  return std::ranges::any_of(g.windows, matching(window)) || std::ranges::any_of(g.webviews, matching(webview));
 }
 
 }  // namespace
@@ -202,7 +205,7 @@ std::optional<std::vector<Grant>> PageAccessRules::check_page_request(std::strin
   return matching;
 }
 
-bool PageAccessRules::is_known_command(std::string_view command) const {
+bool PageAccessRules::is_known_command(std::string_view command) {
   const auto parts = split_plugin_command(command);
   if (!parts) return false;
   for (const auto& m : command_group_manifests()) {

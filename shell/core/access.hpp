@@ -103,7 +103,7 @@ class PageAccessRules {
                                                        std::string_view webview_label, OriginKind origin) const;
 
   // True when a command group of the catalogue defines the command.
-  bool is_known_command(std::string_view command) const;
+  static bool is_known_command(std::string_view command);
 
   // Allowed / NotFound (unknown to the catalogue) / NotAllowed (known, refused).
   AccessDecision decide(std::string_view command, std::string_view window_label, std::string_view webview_label,
@@ -113,8 +113,8 @@ class PageAccessRules {
 
   const GrantMap& allowed_commands() const { return allowed_; }
   const GrantMap& denied_commands() const { return denied_; }  // empty
-  std::span<const CommandGroupManifest> manifests() const { return command_group_manifests(); }
-  const CoreManifest& core() const { return core_manifest(); }
+  static std::span<const CommandGroupManifest> manifests() { return command_group_manifests(); }
+  static const CoreManifest& core() { return core_manifest(); }
 
  private:
   GrantMap allowed_;

@@ -289,7 +289,8 @@ constexpr bool full_name_less(const GroupCommand& a, const GroupCommand& b) {
     return i < g.command.size() ? static_cast<unsigned char>(g.command[i]) : -1;
   };
   for (std::size_t i = 0;; ++i) {
-    const int x = at(a, i), y = at(b, i);
+    const int x = at(a, i);
+    const int y = at(b, i);
     if (x != y) return x < y;
     if (x == -1) return false;
   }

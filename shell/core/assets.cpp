@@ -85,6 +85,7 @@ std::optional<std::span<const std::uint8_t>> AssetTable::stored(std::string_view
 
 std::vector<std::string> AssetTable::keys() const {
   std::vector<std::string> out;
+  out.reserve(assets_.size());
   for (const auto& [key, bytes] : assets_) out.push_back(key);
   return out;
 }

@@ -87,7 +87,8 @@ std::string apply_csp_policy(const CspPolicy& policy, const SecuritySettings& se
                              const std::vector<CspHashSource>& hashes, std::string& html, const NonceSource& nonce) {
   CspDirectives directives = std::holds_alternative<std::string>(policy) ? parse_csp(std::get<std::string>(policy))
                                                                          : std::get<CspDirectives>(policy);
-  std::vector<std::string> script_hashes, style_hashes;
+  std::vector<std::string> script_hashes;
+  std::vector<std::string> style_hashes;
   for (const auto& h : hashes)
     (h.kind == CspHashSource::Kind::Script ? script_hashes : style_hashes).push_back(h.source);
 

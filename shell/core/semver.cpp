@@ -49,8 +49,10 @@ bool all_digits(std::string_view s) {
 std::optional<SemVer> parse_semver(std::string_view text) {
   SemVer v;
   std::string_view core = text;
-  std::string_view pre, build;
-  bool has_pre = false, has_build = false;
+  std::string_view pre;
+  std::string_view build;
+  bool has_pre = false;
+  bool has_build = false;
 
   if (const auto plus = core.find('+'); plus != std::string_view::npos) {
     build = core.substr(plus + 1);

@@ -76,7 +76,7 @@ struct SnapshotFile {
 };
 
 // Files larger than this are not read (and offered as unreadable).
-inline constexpr std::size_t kSnapshotReadLimit = 64u << 20;
+inline constexpr std::size_t kSnapshotReadLimit = 64U << 20;
 
 // The snapshot files of `folder`, newest first; none when it does not exist.
 std::vector<SnapshotFile> read_snapshot_files(const std::string& folder, std::size_t read_limit = kSnapshotReadLimit);

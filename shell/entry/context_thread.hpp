@@ -11,7 +11,7 @@
 
 namespace tidra {
 
-inline constexpr std::size_t kContextThreadStackBytes = 8 * 1024 * 1024;
+inline constexpr std::size_t kContextThreadStackBytes = std::size_t{8} * 1024 * 1024;
 // Linux limits thread names to 15 characters.
 inline constexpr char kContextThreadName[] = "tidra-context";
 

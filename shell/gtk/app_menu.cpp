@@ -49,6 +49,7 @@ GObjectPtr<GMenu> to_gmenu(const std::vector<MenuItem>& items, bool show_keys) {
         break;
       }
       case MenuItem::Kind::Action: {
+        if (!item.action) break;  // the model gives every action item its action
         GObjectPtr<GMenuItem> entry = adopt(g_menu_item_new(label.c_str(), action_id(*item.action).c_str()));
         if (show_keys && item.key)
           g_menu_item_set_attribute(entry.get(), "accel", "s", linux_accelerator(*item.key).c_str());
@@ -73,8 +74,6 @@ class AppMenu {
  public:
   AppMenu(GtkApplication* application, GtkWindow* window, WebKitWebView* web_view, const AppContext& context)
       : application_(application), window_(window), web_view_(web_view) {
-    g_object_add_weak_pointer(G_OBJECT(window_), reinterpret_cast<gpointer*>(&window_));
-    g_object_add_weak_pointer(G_OBJECT(web_view_), reinterpret_cast<gpointer*>(&web_view_));
     const std::string& product = context.package_info.name;
     name_ = product;
     version_ = context.package_info.version.to_string();
@@ -84,8 +83,6 @@ class AppMenu {
 
   ~AppMenu() {
     if (about_) gtk_widget_destroy(about_);
-    if (window_) g_object_remove_weak_pointer(G_OBJECT(window_), reinterpret_cast<gpointer*>(&window_));
-    if (web_view_) g_object_remove_weak_pointer(G_OBJECT(web_view_), reinterpret_cast<gpointer*>(&web_view_));
   }
 
   AppMenu(const AppMenu&) = delete;
@@ -98,8 +95,8 @@ class AppMenu {
     // itself draws no menu bar over the page.
     GObjectPtr<GMenu> exported = menu_bar(/*show_keys=*/false);
     gtk_application_set_menubar(application_, G_MENU_MODEL(exported.get()));
-    if (GTK_IS_APPLICATION_WINDOW(window_)) {
-      gtk_application_window_set_show_menubar(GTK_APPLICATION_WINDOW(window_), FALSE);
+    if (GTK_IS_APPLICATION_WINDOW(window_.get())) {
+      gtk_application_window_set_show_menubar(GTK_APPLICATION_WINDOW(window_.get()), FALSE);
     }
     // Undo and Redo are as sensitive as the page says they can act.
     manager_ = retain(webkit_web_view_get_user_content_manager(web_view_));
@@ -202,10 +199,10 @@ class AppMenu {
     if (!popup_) {
       popup_ = gtk_menu_new_from_model(G_MENU_MODEL(popup_model_.get()));
       // Attached so its items find the application's actions; destroyed with the web view.
-      gtk_menu_attach_to_widget(GTK_MENU(popup_), GTK_WIDGET(web_view_), nullptr);
+      gtk_menu_attach_to_widget(GTK_MENU(popup_), GTK_WIDGET(web_view_.get()), nullptr);
     }
-    gtk_menu_popup_at_widget(GTK_MENU(popup_), GTK_WIDGET(web_view_), GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST,
-                             event);
+    gtk_menu_popup_at_widget(GTK_MENU(popup_), GTK_WIDGET(web_view_.get()), GDK_GRAVITY_NORTH_WEST,
+                             GDK_GRAVITY_NORTH_WEST, event);
   }
 
   static gboolean on_unhandled_key(GtkWidget*, GdkEventKey* event, gpointer self) {
@@ -229,8 +226,8 @@ class AppMenu {
   }
 
   GtkApplication* application_;
-  GtkWindow* window_;        // weak
-  WebKitWebView* web_view_;  // weak
+  WeakRef<GtkWindow> window_;
+  WeakRef<WebKitWebView> web_view_;
   std::string name_;
   std::string version_;
   std::string snapshot_folder_;

@@ -28,15 +28,14 @@ using contract::commands::kToggleMaximize;
 // misbehaving page cannot grow this without limit; cleared on every new page.
 constexpr std::size_t kMaxHeldReplies = 256;
 
-struct ReplyUnref {
-  void operator()(WebKitScriptMessageReply* reply) const { webkit_script_message_reply_unref(reply); }
-};
-using ReplyPtr = std::unique_ptr<WebKitScriptMessageReply, ReplyUnref>;
+using ReplyPtr = std::unique_ptr<WebKitScriptMessageReply, Releaser<webkit_script_message_reply_unref>>;
 
 template <typename... Handlers>
 struct Overloaded : Handlers... {
   using Handlers::operator()...;
 };
+template <typename... Handlers>
+Overloaded(Handlers...) -> Overloaded<Handlers...>;
 
 // The latest primary-button press on the web view: what a window drag starts from.
 struct PrimaryPress {
@@ -51,7 +50,6 @@ class CommandChannel {
   CommandChannel(WebKitUserContentManager* manager, WebKitWebView* web_view, GtkWindow* window,
                  const AppContext& context, std::string invoke_key, std::string app_origin)
       : manager_(retain(manager)),
-        web_view_(web_view),
         window_(window),
         context_(context),
         invoke_key_(std::move(invoke_key)),
@@ -59,7 +57,6 @@ class CommandChannel {
         // The shell has one window, the first of the window list; its web view
         // carries the same label.
         label_(context.settings.app.windows.empty() ? "main" : context.settings.app.windows.front().label) {
-    g_object_add_weak_pointer(G_OBJECT(window_), reinterpret_cast<gpointer*>(&window_));
     const std::string handler(contract::message_handlers::kCommands);
     webkit_user_content_manager_register_script_message_handler_with_reply(manager, handler.c_str(), nullptr);
     const std::string signal = "script-message-with-reply-received::" + handler;
@@ -75,7 +72,6 @@ class CommandChannel {
     message_signal_.disconnect();
     webkit_user_content_manager_unregister_script_message_handler(
         manager_.get(), std::string(contract::message_handlers::kCommands).c_str());
-    if (window_) g_object_remove_weak_pointer(G_OBJECT(window_), reinterpret_cast<gpointer*>(&window_));
   }
 
   CommandChannel(const CommandChannel&) = delete;
@@ -176,18 +172,18 @@ class CommandChannel {
   void start_dragging(std::optional<std::uint64_t> press_number) {
     if (!last_press_ || !drag_presses_.may_move(press_number)) return;
     const PrimaryPress press = *std::exchange(last_press_, std::nullopt);
-    GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(window_));
+    GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(window_.get()));
     if (!surface) return;
     GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(surface));
     GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
     if (!pointer) return;
-    GdkModifierType state = static_cast<GdkModifierType>(0);
+    auto state = static_cast<GdkModifierType>(0);
     gdk_window_get_device_position(surface, pointer, nullptr, nullptr, &state);
     if (!(state & GDK_BUTTON1_MASK)) return;
     gtk_window_begin_move_drag(window_, static_cast<gint>(press.button), press.root_x, press.root_y, press.time);
   }
 
-  void send(JSCValue* message, WebKitScriptMessageReply* reply, const std::string& text) {
+  static void send(JSCValue* message, WebKitScriptMessageReply* reply, const std::string& text) {
     GObjectPtr<JSCValue> value = adopt(jsc_value_new_string(jsc_value_get_context(message), text.c_str()));
     webkit_script_message_reply_return_value(reply, value.get());
   }
@@ -198,8 +194,7 @@ class CommandChannel {
   }
 
   GObjectPtr<WebKitUserContentManager> manager_;
-  WebKitWebView* web_view_;  // owns this channel
-  GtkWindow* window_;        // weak: null once the window is gone
+  WeakRef<GtkWindow> window_;
   const AppContext& context_;
   std::string invoke_key_;
   std::string app_origin_;

@@ -56,7 +56,8 @@ void on_page_answered(GObject* view, GAsyncResult* result, gpointer data) {
 gboolean on_drag_drop(GtkWidget* widget, GdkDragContext* drag, gint x, gint y, guint time, gpointer self) {
   auto& drops = *static_cast<FileDrops*>(self);
   if (drops.drag.get() != drag || !drops.uri_list) return FALSE;
-  const UriListDrop uri_list = *std::exchange(drops.uri_list, std::nullopt);
+  const UriListDrop uri_list = std::move(*drops.uri_list);
+  drops.uri_list.reset();
   drops.drag.reset();
 
   if (std::holds_alternative<NotAFileDrop>(uri_list)) return FALSE;

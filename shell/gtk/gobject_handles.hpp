@@ -10,13 +10,18 @@
 
 namespace tidra::gtk {
 
-struct GObjectUnref {
-  void operator()(gpointer object) const { g_object_unref(object); }
+// A unique_ptr deleter that calls one of GLib's free or unref functions.
+template <auto Release>
+struct Releaser {
+  template <typename T>
+  void operator()(T* resource) const {
+    Release(resource);
+  }
 };
 
 // Owns one strong reference to a GObject.
 template <typename T>
-using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
+using GObjectPtr = std::unique_ptr<T, Releaser<g_object_unref>>;
 
 // Takes over a reference the caller already owns (a (transfer full) return value).
 template <typename T>
@@ -31,20 +36,36 @@ GObjectPtr<T> retain(T* object) {
   return GObjectPtr<T>(static_cast<T*>(g_object_ref_sink(object)));
 }
 
-struct GErrorFree {
-  void operator()(GError* error) const { g_error_free(error); }
-};
-using GErrorPtr = std::unique_ptr<GError, GErrorFree>;
+using GErrorPtr = std::unique_ptr<GError, Releaser<g_error_free>>;
+using GCharPtr = std::unique_ptr<gchar, Releaser<g_free>>;
+using GBytesPtr = std::unique_ptr<GBytes, Releaser<g_bytes_unref>>;
 
-struct GFree {
-  void operator()(gpointer memory) const { g_free(memory); }
-};
-using GCharPtr = std::unique_ptr<gchar, GFree>;
+// A pointer to a GObject owned elsewhere that becomes null when the object is
+// finalized, so code that outlives it can tell.
+template <typename T>
+class WeakRef {
+ public:
+  explicit WeakRef(T* object) : object_(object) {
+    if (object_) g_object_add_weak_pointer(G_OBJECT(object_), slot());
+  }
+  ~WeakRef() {
+    if (object_) g_object_remove_weak_pointer(G_OBJECT(object_), slot());
+  }
+  WeakRef(const WeakRef&) = delete;
+  WeakRef& operator=(const WeakRef&) = delete;
+  WeakRef(WeakRef&&) = delete;
+  WeakRef& operator=(WeakRef&&) = delete;
 
-struct GBytesUnref {
-  void operator()(GBytes* bytes) const { g_bytes_unref(bytes); }
+  T* get() const { return object_; }
+  // Reads as the raw pointer it stands for (null once the object is gone).
+  operator T*() const { return object_; }
+
+ private:
+  // GLib writes null through this address at finalization.
+  gpointer* slot() { return reinterpret_cast<gpointer*>(&object_); }
+
+  T* object_;
 };
-using GBytesPtr = std::unique_ptr<GBytes, GBytesUnref>;
 
 // Collects a GError through `out()` and hands it over as a handle.
 class ErrorSlot {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <webkit2/webkit2.h>
 
+#include <cstdlib>
 #include <exception>
 #include <optional>
 #include <string>
@@ -37,16 +38,16 @@ namespace {
 
 class GtkShell final : public Application {
  public:
-  explicit GtkShell(ShellOptions options) : options_(std::move(options)) {}
+  explicit GtkShell(ShellOptions options) : options_(options) {}
 
   std::expected<void, RunError> run(AppContext context) override {
     context_.emplace(std::move(context));
-    const std::string identifier = context_->settings.identifier;
+    const std::string identifier = this->context().settings.identifier;
 
     // Before GTK initialises: WM_CLASS (name and class, the class is set at
     // startup) is the identifier, so the desktop entry and the window match.
     g_set_prgname(identifier.c_str());
-    if (context_->settings.product_name) g_set_application_name(context_->settings.product_name->c_str());
+    if (const auto& name = this->context().settings.product_name) g_set_application_name(name->c_str());
 
     // GTK would end the process itself (status 1) on a display it cannot
     // open; asked first, that is a start-up failure like any other.
@@ -95,7 +96,7 @@ class GtkShell final : public Application {
   // before this handler) derives the class from the program name with its
   // first letter upper-cased; the window class must be the identifier exactly.
   static void on_startup(GApplication*, gpointer self) {
-    gdk_set_program_class(static_cast<GtkShell*>(self)->context_->settings.identifier.c_str());
+    gdk_set_program_class(static_cast<GtkShell*>(self)->context().settings.identifier.c_str());
   }
 
   // Re-activation (the app started again while it runs) creates no second
@@ -160,14 +161,14 @@ class GtkShell final : public Application {
 
   std::string ending_lock_path() const {
     GCharPtr path(
-        g_build_filename(g_get_user_data_dir(), context_->settings.identifier.c_str(), "ending.lock", nullptr));
+        g_build_filename(g_get_user_data_dir(), context().settings.identifier.c_str(), "ending.lock", nullptr));
     return path.get();
   }
 
   // Every window of the window list marked for creation, in order; the first
   // failure stops the rest.
   std::optional<std::string> create_windows() {
-    for (const WindowSettings& window : context_->settings.app.windows) {
+    for (const WindowSettings& window : context().settings.app.windows) {
       if (!window.create) continue;
       if (auto error = create_window(window)) return error;
     }
@@ -175,10 +176,10 @@ class GtkShell final : public Application {
   }
 
   std::optional<std::string> create_window(const WindowSettings& settings) {
-    if (!web_context_) web_context_ = create_web_context(*context_, options_.allow_automation);
+    if (!web_context_) web_context_ = create_web_context(context(), options_.allow_automation);
 
     const std::string invoke_key = generate_invoke_key();
-    const std::string origin = app_origin(context_->settings, options_.use_dev_page);
+    const std::string origin = app_origin(context().settings, options_.use_dev_page);
     std::vector<std::string> scripts;
     for (auto& script : startup_scripts(StartupScriptInputs{.invoke_key = invoke_key,
                         .window_label = settings.label,
@@ -197,17 +198,17 @@ class GtkShell final : public Application {
     GtkWindow* window = create_main_window(MainWindowParts{.application = application_.get(),
                                                            .settings = &settings,
                                                            .page_view = page_view.get(),
-                                                           .icon_rgba = context_->default_window_icon,
+                                                           .icon_rgba = context().default_window_icon,
                                                            .icon_size = kWindowIconSize});
     if (!window) return "unable to create window " + settings.label;
 
     install_command_channel(webkit_web_view_get_user_content_manager(page_view.get()), page_view.get(), window,
-                            *context_, invoke_key, origin);
+                            context(), invoke_key, origin);
     if (!menu_installed_) {
-      install_app_menu(application_.get(), window, page_view.get(), *context_);
+      install_app_menu(application_.get(), window, page_view.get(), context());
       menu_installed_ = true;
     }
-    install_snapshot_keeper(application_.get(), window, page_view.get(), *context_);
+    install_snapshot_keeper(application_.get(), window, page_view.get(), context());
     // After the keeper's handler, so the last snapshot is in first.
     g_signal_connect(window, "delete-event", G_CALLBACK(on_window_closing), page_view.get());
     if (options_.allow_automation) serve_automation_sessions(web_context_.get(), page_view.get());
@@ -215,10 +216,16 @@ class GtkShell final : public Application {
       install_first_paint_probe(webkit_web_view_get_user_content_manager(page_view.get()));
     }
 
-    const std::string address = page_address(context_->settings, settings, options_.use_dev_page);
+    const std::string address = page_address(context().settings, settings, options_.use_dev_page);
     webkit_web_view_load_uri(page_view.get(), address.c_str());
     page_views_.push_back(std::move(page_view));
     return std::nullopt;
+  }
+
+  // Set as run() begins, before any GTK handler can run.
+  const AppContext& context() const {
+    if (!context_) std::abort();
+    return *context_;
   }
 
   ShellOptions options_;
@@ -237,8 +244,6 @@ class GtkShell final : public Application {
 }  // namespace
 }  // namespace gtk
 
-std::unique_ptr<Application> make_application(ShellOptions options) {
-  return std::make_unique<gtk::GtkShell>(std::move(options));
-}
+std::unique_ptr<Application> make_application(ShellOptions options) { return std::make_unique<gtk::GtkShell>(options); }
 
 }  // namespace tidra

@@ -12,6 +12,7 @@ GObjectPtr<WebKitWebView> create_page_view(const PageViewSetup& setup) {
   // The scripts (and with them the invoke key) reach documents of the app's
   // own origin only, never a page the window was somehow led to.
   std::vector<const char*> allow_list;
+  allow_list.reserve(setup.script_allow_list.size() + 1);
   for (const auto& pattern : setup.script_allow_list) allow_list.push_back(pattern.c_str());
   allow_list.push_back(nullptr);
   for (const auto& source : setup.startup_scripts) {

@@ -52,7 +52,7 @@ constexpr guint kFirstSnapshotDelayMs = 1500;
 constexpr guint kFirstSnapshotRetryMs = 500;
 constexpr int kFirstSnapshotReads = 20;
 // How long closing or quitting waits for the last snapshot at most.
-constexpr gint64 kExitWaitUs = 3 * G_USEC_PER_SEC;
+constexpr gint64 kExitWaitUs = gint64{3} * G_USEC_PER_SEC;
 
 std::optional<std::string> text_of(JSCValue* value) {
   if (!value || !jsc_value_is_string(value)) return std::nullopt;
@@ -205,7 +205,7 @@ class SnapshotKeeper {
     // first list follows the page.
     const SnapshotWrite write = self.run_.decide(present);
     if (pending->first && worth_reading_again(present)) self.read_first_snapshot_again();
-    if (write == SnapshotWrite::Skip) {
+    if (write == SnapshotWrite::Skip || !present) {  // nothing read is always Skip
       self.finished_ = std::max(self.finished_, pending->ticket);
       return;
     }

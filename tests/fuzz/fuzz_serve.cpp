@@ -82,7 +82,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Fixture& f = fixture();
   const std::uint8_t mode = data[0];
   const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
-  const bool raw_uri = mode & 1, no_index = mode & 2, policy = mode & 4, resolve_only = mode & 8;
+  const bool raw_uri = (mode & 1) != 0;
+  const bool no_index = (mode & 2) != 0;
+  const bool policy = (mode & 4) != 0;
+  const bool resolve_only = (mode & 8) != 0;
   const AssetTable& table = no_index ? f.without_index : f.with_index;
   const SecuritySettings& security = policy ? f.with_policy : f.plain;
   const AssetService service(table, security, Logger{}, fixed_nonce);

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Static checks: ESLint and Prettier over page/, tests/ and bench/, the
 # TypeScript type check (the page, and the tests and benchmarks beside it),
-# clang-format over the C++ and clang-tidy over our translation units.
+# clang-format over the C++, and clang-tidy through the lint build (the CMake
+# preset "lint", beside the build: only what changed since its last run is
+# checked again).
 set -euo pipefail
 root="${TIDRA_ROOT:-$(cd "$(dirname "$0")/../.." && pwd)}"
 build="${TIDRA_BUILD_DIR:-$root/build}"
@@ -26,5 +28,5 @@ step "tsc (tests, bench)" npx tsc --noEmit -p tsconfig.tests.json
 cd "$root"
 mapfile -t cxx < <(git ls-files '*.cpp' '*.hpp')
 step clang-format clang-format --dry-run --Werror "${cxx[@]}"
-step clang-tidy python3 "$root/scripts/clang-tidy.py" "$build"
+step clang-tidy python3 "$root/scripts/clang-tidy.py" "${TIDRA_LINT_BUILD_DIR:-$build-lint}"
 exit "$status"

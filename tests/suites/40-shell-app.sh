@@ -7,6 +7,8 @@
 set -euo pipefail
 root="${TIDRA_ROOT:-$(cd "$(dirname "$0")/../.." && pwd)}"
 export TIDRA_ROOT="$root" TIDRA_BUILD_DIR="${TIDRA_BUILD_DIR:-$root/build}"
+# The fixtures the shell tests share (tests/shell/harness).
+export PYTHONPATH="$root/tests/shell${PYTHONPATH:+:$PYTHONPATH}"
 cd "$root/tests/shell/xvfb"
 # A private session bus: the app is unique per session, and nothing else of
 # the machine's desktop may take part.

@@ -7,6 +7,8 @@ set -euo pipefail
 root="${TIDRA_ROOT:-$(cd "$(dirname "$0")/../.." && pwd)}"
 build="${TIDRA_BUILD_DIR:-$root/build}"
 export TIDRA_ROOT="$root" TIDRA_BUILD_DIR="$build"
+# The fixtures the shell tests share (tests/shell/harness).
+export PYTHONPATH="$root/tests/shell${PYTHONPATH:+:$PYTHONPATH}"
 
 # The unit tests and the scripts' page-sandbox tests, through CTest (label "chrome").
 ctest --test-dir "$build" -L chrome --output-on-failure -j2

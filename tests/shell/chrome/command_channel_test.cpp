@@ -19,7 +19,7 @@ constexpr std::string_view kWrongKey = "fedcba9876543210fedcba9876543210";
 
 std::string message(std::string_view command, std::string_view key = kLaunchKey) {
   return json{
-      {"cmd", command}, {"callback", 4000000000u}, {"error", 7}, {"payload", json::object()}, {"invokeKey", key}}
+      {"cmd", command}, {"callback", 4000000000U}, {"error", 7}, {"payload", json::object()}, {"invokeKey", key}}
       .dump();
 }
 
@@ -28,8 +28,8 @@ TEST(ParseCommandRequest, ReadsEveryField) {
                                             R"("payload":{"a":[1,2]},"options":{"headers":{}},"invokeKey":"k"})");
   ASSERT_TRUE(parsed.has_value()) << parsed.error().reason;
   EXPECT_EQ(parsed->command, "plugin:window|start_dragging");
-  EXPECT_EQ(parsed->callback_id, 4294967295u);
-  EXPECT_EQ(parsed->error_id, 0u);
+  EXPECT_EQ(parsed->callback_id, 4294967295U);
+  EXPECT_EQ(parsed->error_id, 0U);
   EXPECT_EQ(json::parse(parsed->arguments_json), json::parse(R"({"a":[1,2]})"));
   EXPECT_EQ(parsed->options_json, std::optional<std::string>(R"({"headers":{}})"));
   EXPECT_EQ(parsed->invoke_key, "k");
@@ -134,7 +134,7 @@ TEST_F(CheckCommandMessage, GrantsTheTwoWindowCommandsFromThePage) {
     const auto* run = std::get_if<RunCommand>(&verdict);
     ASSERT_NE(run, nullptr) << command;
     EXPECT_EQ(run->request.command, command);
-    EXPECT_EQ(run->request.callback_id, 4000000000u);
+    EXPECT_EQ(run->request.callback_id, 4000000000U);
   }
 }
 
@@ -196,7 +196,7 @@ TEST_F(CheckCommandMessage, AMalformedRequestWithTheRightKeyIsAnsweredWithAnErro
   const std::string text = R"({"cmd":"plugin:window|start_dragging","callback":-1,"error":2,"invokeKey":")" +
                            std::string(kLaunchKey) + "\"}";
   const std::string error = answered_error(check(text));
-  EXPECT_EQ(error.rfind("Invalid command request: ", 0), 0u) << error;
+  EXPECT_EQ(error.rfind("Invalid command request: ", 0), 0U) << error;
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ std::vector<Row> rows(const Menu& menu) {
 
 TEST(AppMenu, HasSixMenusInOrderWithEveryItem) {
   const auto menus = build_app_menu("Tidra", "Tidra");
-  ASSERT_EQ(menus.size(), 6u);
+  ASSERT_EQ(menus.size(), 6U);
   const std::vector<std::pair<std::string, std::vector<Row>>> expected = {
       {"Tidra",
        {{"About Tidra", "", "about"},
@@ -151,7 +151,7 @@ TEST(LinuxActions, HideOthersIsTheOnlyDisabledActionAndNamesAreDistinct) {
     }
   }
   // Sixteen actions; Close Window appears twice but is one action.
-  EXPECT_EQ(names.size(), 16u);
+  EXPECT_EQ(names.size(), 16U);
 }
 
 }  // namespace

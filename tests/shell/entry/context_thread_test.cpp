@@ -38,7 +38,7 @@ TEST(ContextThread, BuildsOnANamedThreadWithAn8MiBStack) {
   EXPECT_EQ(context->settings.identifier, "com.vendrix.lumora");
   EXPECT_TRUE(facts.other_thread);
   EXPECT_EQ(facts.name, kContextThreadName);
-  EXPECT_LE(std::strlen(kContextThreadName), 15u);  // longer names are refused by Linux
+  EXPECT_LE(std::strlen(kContextThreadName), 15U);  // longer names are refused by Linux
   EXPECT_GE(facts.stack_size, kContextThreadStackBytes);
 }
 

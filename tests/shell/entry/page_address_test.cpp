@@ -34,7 +34,7 @@ TEST(PageAddress, FollowsThePageSettingAndTheBuildKind) {
 
 TEST(PageAddress, ShippedWindowLoadsTheEmbeddedPage) {
   const AppSettings settings = shipped_app_settings();
-  ASSERT_EQ(settings.app.windows.size(), 1u);
+  ASSERT_EQ(settings.app.windows.size(), 1U);
   EXPECT_EQ(page_address(settings, settings.app.windows.front(), false), "tidra://localhost/");
 }
 

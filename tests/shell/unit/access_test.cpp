@@ -33,7 +33,7 @@ TEST(GrantTable, EveryGrantIsLocalForWindowMain) {
   EXPECT_EQ(rules.allowed_commands().size(), kGrantedCommandCount);
   EXPECT_TRUE(rules.denied_commands().empty());
   for (const auto& [name, grants] : rules.allowed_commands()) {
-    ASSERT_EQ(grants.size(), 1u) << name;
+    ASSERT_EQ(grants.size(), 1U) << name;
     EXPECT_EQ(grants[0].origin, OriginKind::Local);
     EXPECT_EQ(grants[0].windows, std::vector<std::string>{"main"});
     EXPECT_TRUE(grants[0].webviews.empty());
@@ -106,7 +106,7 @@ TEST(CheckPageRequest, ReturnsTheMatchingGrant) {
   const PageAccessRules rules;
   const auto grants = rules.check_page_request("plugin:window|start_dragging", "main", "main", OriginKind::Local);
   ASSERT_TRUE(grants);
-  ASSERT_EQ(grants->size(), 1u);
+  ASSERT_EQ(grants->size(), 1U);
   EXPECT_EQ(grants->front().windows, std::vector<std::string>{"main"});
 }
 
@@ -142,7 +142,7 @@ TEST(Catalogue, ManifestsHoldAllowAndDenyForEveryCommand) {
         return p.identifier == "core:" + std::string(m.group) + ":" + std::string(member);
       });
       ASSERT_NE(hit, permissions.end()) << member;
-      EXPECT_EQ(hit->commands_allow.size(), 1u);
+      EXPECT_EQ(hit->commands_allow.size(), 1U);
     }
     // No command is listed twice.
     std::vector<std::string_view> commands(m.commands.begin(), m.commands.end());

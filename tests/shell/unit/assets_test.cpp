@@ -11,7 +11,7 @@ std::vector<std::uint8_t> varied_bytes(std::size_t n) {
   std::vector<std::uint8_t> out(n);
   std::uint32_t x = 12345;
   for (auto& b : out) {
-    x = x * 1103515245u + 12345u;
+    x = x * 1103515245U + 12345U;
     b = static_cast<std::uint8_t>((x >> 16) % 7 == 0 ? x >> 8 : 'a' + (x >> 20) % 4);
   }
   return out;

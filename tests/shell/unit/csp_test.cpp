@@ -110,7 +110,7 @@ TEST(CspPolicySteps, OperatingSystemNoncesAreFreshPerPlaceholder) {
     EXPECT_NE(html.find("\"" + digits + "\""), std::string::npos);
     nonces.insert(digits);
   }
-  EXPECT_EQ(nonces.size(), 3u);
+  EXPECT_EQ(nonces.size(), 3U);
 }
 
 }  // namespace

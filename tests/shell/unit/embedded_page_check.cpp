@@ -24,10 +24,10 @@ TEST(EmbeddedPage, IndexScriptAndStyleAgree) {
   ASSERT_TRUE(table.get(shape.script_path)) << shape.script_path;
   ASSERT_TRUE(table.get(shape.style_path)) << shape.style_path;
 
-  ASSERT_EQ(table.global_hashes().size(), 1u);
+  ASSERT_EQ(table.global_hashes().size(), 1U);
   const auto& hash = table.global_hashes().front();
   EXPECT_EQ(hash.kind, CspHashSource::Kind::Script);
-  EXPECT_EQ(hash.source.size(), 53u);
+  EXPECT_EQ(hash.source.size(), 53U);
   EXPECT_EQ(hash.source, pack::sha256_hash_source(*table.get(shape.script_path)));
   EXPECT_TRUE(table.per_page_hashes().empty());
 
@@ -70,7 +70,7 @@ TEST(EmbeddedPage, FontsAreSeparateAssetsTheStyleSheetNames) {
     named.insert((*it)[1].str());
   const auto keys = table.keys();
   for (const auto& url : named) {
-    EXPECT_EQ(url.rfind("/assets/", 0), 0u) << url << " is not a path on the page's own origin";
+    EXPECT_EQ(url.rfind("/assets/", 0), 0U) << url << " is not a path on the page's own origin";
     EXPECT_NE(std::find(keys.begin(), keys.end(), url), keys.end()) << url << " is not in the table";
   }
 

@@ -29,7 +29,7 @@ TEST(InspectIndexHtml, AcceptsOneHashedModuleScriptAndStylesheet) {
 
 TEST(InspectIndexHtml, InlineScriptsAndStylesAreHashed) {
   const auto shape = inspect_index_html(page(kScriptTag + kStyleTag + "<script>abc</script><style>abc</style>"));
-  ASSERT_EQ(shape.inline_hashes.size(), 2u);
+  ASSERT_EQ(shape.inline_hashes.size(), 2U);
   EXPECT_TRUE(shape.inline_hashes[0].script);
   EXPECT_FALSE(shape.inline_hashes[1].script);
   EXPECT_EQ(shape.inline_hashes[0].source, "'sha256-ungWv48Bz+pBQUDeXa4iI7ADYaOWF3qctBD/YfIAFa0='");
@@ -71,7 +71,7 @@ TEST(InspectIndexHtml, CommentedOutTagsDoNotCount) {
 TEST(Sha256HashSource, Is53CharactersOfQuotedBase64) {
   const std::vector<std::uint8_t> empty;
   EXPECT_EQ(sha256_hash_source(empty), "'sha256-47DEQpj8HBSa+/TImW+5JCeuQeRkm5NMpJWZG3hSuFU='");
-  EXPECT_EQ(sha256_hash_source(test::bytes_of("abc")).size(), 53u);
+  EXPECT_EQ(sha256_hash_source(test::bytes_of("abc")).size(), 53U);
 }
 
 class PackDist : public ::testing::Test {
@@ -94,14 +94,14 @@ TEST_F(PackDist, PacksEveryFileAndHashesTheScript) {
   write("assets/style-Xy_Z-567.css", "body{}");
 
   const PackedTable table = pack_dist(dir_);
-  ASSERT_EQ(table.assets.size(), 3u);
+  ASSERT_EQ(table.assets.size(), 3U);
   EXPECT_EQ(table.assets[0].key, "/assets/index-AbCd1234.js");
   EXPECT_EQ(table.assets[1].key, "/assets/style-Xy_Z-567.css");
   EXPECT_EQ(table.assets[2].key, "/index.html");
   EXPECT_EQ(test::text_of(*brotli_unpack(table.assets[0].brotli)), script);
   EXPECT_EQ(test::text_of(*brotli_unpack(table.assets[2].brotli)), html);
-  EXPECT_LT(table.assets[0].brotli.size(), 100u) << "quality 11 packs a run of one byte tightly";
-  ASSERT_EQ(table.global_hashes.size(), 1u);
+  EXPECT_LT(table.assets[0].brotli.size(), 100U) << "quality 11 packs a run of one byte tightly";
+  ASSERT_EQ(table.global_hashes.size(), 1U);
   EXPECT_EQ(table.global_hashes[0].source, sha256_hash_source(test::bytes_of(script)));
   EXPECT_TRUE(table.index_page_hashes.empty());
 
@@ -110,7 +110,7 @@ TEST_F(PackDist, PacksEveryFileAndHashesTheScript) {
   EXPECT_NE(source.find("add_global_hash({CspHashSource::Kind::Script, \"" + table.global_hashes[0].source + "\"})"),
             std::string::npos);
   const std::string depfile = generate_depfile("out.cpp", table);
-  EXPECT_EQ(depfile.rfind("out.cpp:", 0), 0u);
+  EXPECT_EQ(depfile.rfind("out.cpp:", 0), 0U);
   EXPECT_NE(depfile.find("index-AbCd1234.js"), std::string::npos);
 }
 

@@ -25,9 +25,9 @@ TEST(SemVerParse, AcceptsAndRoundTrips) {
     EXPECT_EQ(v->to_string(), text);
   }
   const auto v = parse_semver("0.1.0");
-  EXPECT_EQ(v->major, 0u);
-  EXPECT_EQ(v->minor, 1u);
-  EXPECT_EQ(v->patch, 0u);
+  EXPECT_EQ(v->major, 0U);
+  EXPECT_EQ(v->minor, 1U);
+  EXPECT_EQ(v->patch, 0U);
   EXPECT_TRUE(v->pre.empty());
   EXPECT_TRUE(v->build.empty());
 }

@@ -43,7 +43,7 @@ TEST(AppSettings, ShippedValues) {
   EXPECT_EQ(s.version, "0.1.0");
   EXPECT_EQ(s.identifier, "com.vendrix.lumora");
   EXPECT_FALSE(s.main_binary_name || s.schema);
-  ASSERT_EQ(s.app.windows.size(), 1u);
+  ASSERT_EQ(s.app.windows.size(), 1U);
   EXPECT_EQ(s.app.windows[0].label, "main");
   EXPECT_FALSE(s.app.tray_icon);
   EXPECT_FALSE(s.app.macos_private_api || s.app.with_global_api || s.app.enable_gtk_app_id);
@@ -88,8 +88,8 @@ TEST(BuildAppContext, FillsEveryMember) {
   const AppContext ctx = build_app_context(test::make_test_table());
   EXPECT_EQ(ctx.settings.identifier, "com.vendrix.lumora");
   EXPECT_TRUE(ctx.assets.contains("/index.html"));
-  EXPECT_EQ(ctx.assets.global_hashes().size(), 1u);
-  EXPECT_EQ(ctx.default_window_icon.size(), 4096u);
+  EXPECT_EQ(ctx.assets.global_hashes().size(), 1U);
+  EXPECT_EQ(ctx.default_window_icon.size(), 4096U);
   EXPECT_FALSE(ctx.app_icon);
   EXPECT_EQ(ctx.package_info.version.to_string(), "0.1.0");
   EXPECT_EQ(ctx.access_rules.allowed_commands().size(), kGrantedCommandCount);
@@ -98,7 +98,7 @@ TEST(BuildAppContext, FillsEveryMember) {
 
 TEST(WindowIcon, IsOpaqueSomewhere) {
   const auto icon = default_window_icon();
-  ASSERT_EQ(icon.size(), 32u * 32u * 4u);
+  ASSERT_EQ(icon.size(), 32U * 32U * 4U);
   bool any_opaque = false;
   for (std::size_t i = 3; i < icon.size(); i += 4) any_opaque |= icon[i] == 255;
   EXPECT_TRUE(any_opaque) << "the icon would be invisible";

@@ -83,7 +83,7 @@ TEST(SnapshotTrim, KeepsTheMostRecentDaysAndNamesTheRestOldestFirst) {
 }
 
 TEST(SnapshotTrim, KeepsFourteenDaysByDefault) {
-  EXPECT_EQ(snapshots_to_trim(days_back_from(2026y / December / 15d, 16)).size(), 2u);
+  EXPECT_EQ(snapshots_to_trim(days_back_from(2026y / December / 15d, 16)).size(), 2U);
 }
 
 TEST(SnapshotOrder, NewestFirstWithoutOtherFiles) {

@@ -119,7 +119,7 @@ TEST_F(SnapshotFolder, MakesTheFolderAndReplacesTheDaysFile) {
   EXPECT_EQ(read(today), "[1]");
   ASSERT_EQ(save_snapshot(folder, today, "[2]", SnapshotWrite::Replace, ops), SnapshotSaved::Written);
   EXPECT_EQ(read(today), "[2]");
-  EXPECT_EQ(count(), 1u);
+  EXPECT_EQ(count(), 1U);
 }
 
 TEST_F(SnapshotFolder, WeakTextsWriteOnlyWhenTheDayHasNoSnapshot) {
@@ -160,7 +160,7 @@ TEST_F(SnapshotFolder, FailuresAreOneLineOfText) {
   ASSERT_FALSE(failed);
   EXPECT_NE(failed.error().find("No space left on device"), std::string::npos) << failed.error();
   EXPECT_EQ(read(today), "[1]");
-  EXPECT_EQ(count(), 1u);
+  EXPECT_EQ(count(), 1U);
 }
 
 TEST_F(SnapshotFolder, ReadsSnapshotsNewestFirstAndMarksUnreadableOnes) {
@@ -169,7 +169,7 @@ TEST_F(SnapshotFolder, ReadsSnapshotsNewestFirstAndMarksUnreadableOnes) {
   put(today, "[0]");
   put(sys_days(today) - days(1), std::string(100, 'x'));
   const auto files = read_snapshot_files(folder, /*read_limit=*/10);
-  ASSERT_EQ(files.size(), 3u);
+  ASSERT_EQ(files.size(), 3U);
   EXPECT_EQ(files[0].date, today);
   EXPECT_EQ(files[0].text, "[0]");
   EXPECT_EQ(files[1].text, std::nullopt);  // beyond the read limit

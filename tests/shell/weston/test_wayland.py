@@ -16,134 +16,16 @@ Placement is the compositor's and is not checked.
 from __future__ import annotations
 
 import contextlib
-import os
-import shutil
-import signal
 import subprocess
 import sys
-import tempfile
-import time
 import unittest
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "xvfb"))
-from harness import (APP_ID, EXIT_TIMEOUT, START_TIMEOUT, Sandbox, WebDriver,  # noqa: E402
-                     bus_name_owned, executable, wait_until)
+sys.path.insert(0, str(Path(__file__).resolve().parents[1]))
+from harness import (APP_ID, EXIT_TIMEOUT, START_TIMEOUT, App, NestedWeston, Sandbox,  # noqa: E402
+                     WebDriver, Weston, bus_name_owned, wait_until)
 
 SETTLE = 30.0
-
-
-class Weston:
-    """weston with the headless backend on a private socket; stop() ends it."""
-
-    def __init__(self):
-        self._dir = Path(tempfile.mkdtemp(prefix="tidra-weston-"))
-        runtime = self._dir / "runtime"
-        runtime.mkdir(mode=0o700)
-        socket = runtime / "wayland-tidra"
-        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
-        env["XDG_RUNTIME_DIR"] = str(runtime)
-        self._log = open(self._dir / "weston.log", "wb")
-        self._process = subprocess.Popen(
-            ["weston", "--backend=headless-backend.so", f"--socket={socket.name}", "--idle-time=0",
-             "--width=1600", "--height=1400"],
-            env=env, stdout=self._log, stderr=subprocess.STDOUT, start_new_session=True)
-        try:
-            wait_until(lambda: self._process.poll() is None and socket.exists(), 30, "weston's socket")
-        except BaseException:
-            self.stop()
-            raise
-        # The app runs with weston's runtime directory (Sandbox.env takes it
-        # from here): WebKit's sandbox binds the socket only from there.
-        self.runtime_dir = runtime
-        self.env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
-        self.env.update(WAYLAND_DISPLAY=socket.name, GDK_BACKEND="wayland")
-
-    def stop(self):
-        if self._process.poll() is None:
-            try:
-                os.killpg(self._process.pid, signal.SIGTERM)
-                self._process.wait(10)
-            except (ProcessLookupError, subprocess.TimeoutExpired):
-                os.killpg(self._process.pid, signal.SIGKILL)
-                self._process.wait()
-        self._log.close()
-        shutil.rmtree(self._dir, ignore_errors=True)
-
-
-class NestedWeston:
-    """weston's X11 backend in a window of its own Xvfb (no window manager):
-    a Wayland compositor with a seat that the X pointer drives. `env` is the
-    app's (Wayland only), `x_env` xdotool's; stop() ends both."""
-
-    WIDTH, HEIGHT = 1100, 1100
-
-    def __init__(self):
-        self._dir = Path(tempfile.mkdtemp(prefix="tidra-nested-"))
-        self._processes: list[subprocess.Popen] = []
-        try:
-            self._start()
-        except BaseException:
-            self.stop()
-            raise
-
-    def _start(self):
-        read_fd, write_fd = os.pipe()
-        xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", f"{self.WIDTH}x{self.HEIGHT}x24",
-             "-nolisten", "tcp", "-noreset"],
-            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-            start_new_session=True)
-        self._processes.append(xvfb)
-        os.close(write_fd)
-        with os.fdopen(read_fd) as pipe:
-            number = pipe.readline().strip()
-        if not number:
-            raise RuntimeError("Xvfb did not start")
-        self.x_env = {k: v for k, v in os.environ.items() if k != "WAYLAND_DISPLAY"}
-        self.x_env["DISPLAY"] = f":{number}"
-
-        runtime = self._dir / "runtime"
-        runtime.mkdir(mode=0o700)
-        socket = runtime / "wayland-tidra"
-        # No panel: the whole output is the windows'.
-        config = self._dir / "weston.ini"
-        config.write_text("[core]\nidle-time=0\n[shell]\npanel-position=none\nlocking=false\n")
-        env = dict(self.x_env, XDG_RUNTIME_DIR=str(runtime))
-        self._log = open(self._dir / "weston.log", "wb")
-        self._processes.append(subprocess.Popen(
-            ["weston", "--backend=x11-backend.so", "--use-pixman", f"--config={config}",
-             f"--socket={socket.name}", f"--width={self.WIDTH}", f"--height={self.HEIGHT}"],
-            env=env, stdout=self._log, stderr=subprocess.STDOUT, start_new_session=True))
-        wait_until(lambda: self._processes[-1].poll() is None and socket.exists(), 30, "weston's socket")
-        # The output's window: its corner is where weston's coordinates start.
-        self.output = int(wait_until(lambda: self.x("search", "--class", "^Weston Compositor$").split(), 30,
-                                     "weston's output window")[0])
-        self.runtime_dir = runtime
-        self.env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
-        self.env.update(WAYLAND_DISPLAY=socket.name, GDK_BACKEND="wayland")
-
-    def x(self, *args: str) -> str:
-        """xdotool on weston's X display."""
-        done = subprocess.run(["xdotool", *args], env=self.x_env, capture_output=True, text=True, timeout=30)
-        return done.stdout
-
-    def point(self, x: int, y: int):
-        """Moves the pointer to (x, y) of weston's output."""
-        self.x("mousemove", "--window", str(self.output), str(x), str(y))
-
-    def stop(self):
-        for process in reversed(self._processes):
-            if process.poll() is None:
-                try:
-                    os.killpg(process.pid, signal.SIGTERM)
-                    process.wait(10)
-                except (ProcessLookupError, subprocess.TimeoutExpired):
-                    os.killpg(process.pid, signal.SIGKILL)
-                    process.wait()
-        if getattr(self, "_log", None):
-            self._log.close()
-        shutil.rmtree(self._dir, ignore_errors=True)
 
 
 weston: Weston
@@ -209,28 +91,13 @@ class Ending(unittest.TestCase):
         sandbox = Sandbox()
         self.addCleanup(sandbox.remove)
         self.env = sandbox.env(weston)
-        wait_until(lambda: not bus_name_owned(self.env), EXIT_TIMEOUT, "no other copy of the app")
-        stderr = tempfile.TemporaryFile()
-        self.addCleanup(stderr.close)
-        app = subprocess.Popen([str(executable("lumora"))], env=self.env, cwd=sandbox.root,
-                               stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=stderr,
-                               start_new_session=True)
-
-        self.stderr = stderr
-        try:
+        with App(weston, sandbox) as app:
+            self.app = app
             # The app answers on the bus only once its window exists.
-            wait_until(lambda: app.poll() is not None or bus_name_owned(self.env), START_TIMEOUT,
+            wait_until(lambda: app.process.poll() is not None or bus_name_owned(self.env), START_TIMEOUT,
                        "the app on the session bus")
-            self.assertIsNone(app.poll(), self.errors())
+            self.assertIsNone(app.process.poll(), app.stderr())
             yield app
-        finally:
-            if app.poll() is None:
-                os.killpg(app.pid, signal.SIGKILL)
-                app.wait()
-
-    def errors(self) -> str:
-        self.stderr.seek(0)
-        return self.stderr.read().decode(errors="replace")
 
     def activate(self, action: str):
         """Runs one of the app's actions, as its menu item and key do."""
@@ -243,7 +110,7 @@ class Ending(unittest.TestCase):
         for action in ("close-window", "quit"):
             with self.subTest(action), self.launch() as app:
                 self.activate(action)
-                self.assertEqual(app.wait(EXIT_TIMEOUT), 0, self.errors())
+                self.assertEqual(app.wait(EXIT_TIMEOUT), 0, app.stderr())
 
 
 # Records the pointer events the page sees and the window commands it sends.
@@ -395,9 +262,7 @@ class HeaderDrag(unittest.TestCase):
             wait_until(lambda: self.driver.run("return window.__drag.calls.length"), SETTLE,
                        "the page's drag request")
             wait_until(self.settled, SETTLE, "the drag request to be answered")
-            for _ in range(10):
-                self.nested.x("mousemove_relative", "--", "8", "5")
-                time.sleep(0.03)
+            self.nested.x(*["mousemove_relative", "--", "8", "5"] * 10)
         finally:
             self.nested.x("mouseup", "1")
         calls = self.driver.run("return window.__drag.calls")

@@ -12,9 +12,11 @@ Run with Debian's /usr/bin/python3 (it has the GTK bindings):
       managers offer files). xdotool presses on it and moves to the drop
       point: a drag the X server and the window manager see, the same as a
       user's.
-Prints "ready" once the window is mapped, "drag-begin" when a drag starts and
-"drag-end dropped" or "drag-end not-dropped" when it ends (whether a target
-took the drop and reported success).
+Prints "ready" once the window is mapped, "drag-begin" when a drag starts,
+"drag-status ACTION" each time a target answers where the drag is (ACTION is
+"none" when it refuses a drop there), and "drag-end dropped" or "drag-end
+not-dropped" when it ends (whether a target took the drop and reported
+success).
 """
 
 import sys
@@ -73,8 +75,18 @@ def drag_source_window(kind: str, value: str) -> Gtk.Window:
     return window
 
 
+def report_drag_status(event: Gdk.Event):
+    """Prints every answer a drop target gives to the drag's position, then
+    lets GTK handle the event as usual."""
+    if event.type == Gdk.EventType.DRAG_STATUS:
+        action = event.dnd.context.get_selected_action()
+        print("drag-status " + (action.first_value_nick if action else "none"), flush=True)
+    Gtk.main_do_event(event)
+
+
 def main() -> int:
     kind = sys.argv[1]
+    Gdk.event_handler_set(report_drag_status)
     window = cover_window() if kind == "cover" else drag_source_window(kind, sys.argv[2])
     window.connect("destroy", Gtk.main_quit)
     window.connect("map-event", lambda *_: GLib.idle_add(announce))

@@ -6,22 +6,21 @@ lumora-webdriver. Exit statuses are checked on plain lumora, started directly.
 
 The machine is small and shared, so nothing waits a fixed time for the app to
 react: every step waits for the page to have seen the input and for its
-window commands to have settled, then checks the window.
+window commands to have settled, then checks the window. Where a test checks
+that nothing happened, what would have made it happen has been seen not to
+(no window command sent), or a later input that does act has taken effect.
 """
 
 from __future__ import annotations
 
 import sys
-import time
 import unittest
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent))
+sys.path.insert(0, str(Path(__file__).resolve().parents[1]))
 import harness as h  # noqa: E402
 
 SETTLE = 20.0          # deadline for the page and the shell to react
-QUIET = 1.0            # how long "nothing happens" is watched for
-CLICK_GAP = 0.8        # longer than the double-click time: a new gesture starts at click count 1
 
 # Wraps the page-side invoke so a test can see which window commands the
 # window-drag script sent and how the shell answered them.
@@ -140,32 +139,58 @@ class ChromeSession:
     def xdotool(self, *args: str):
         self.display.run(["xdotool", *args])
 
-    def press_and_move(self, client: tuple[int, int], button: int = 1) -> tuple[int, int]:
-        """Press at `client`, move 80 x 50 px, release; returns how far the window moved."""
+    def new_click_sequence(self, button: int):
+        """Makes the next press of `button` a first click, however recent the last one.
+
+        GTK and WebKit count a press as a double click only after a press of
+        the same button; a middle click between them starts a new sequence at
+        once. (A middle press itself neither drags nor zooms, whatever its count.)
+        """
+        if button == 2:
+            return
         self.forget()
+        self.xdotool("click", "2")
+        h.wait_until(lambda: any(e["button"] == 1 for e in self.events("mouseup")), SETTLE,
+                     "the page to see the middle click")
+        self.forget()
+
+    def moved_from(self, before: tuple[int, int]) -> tuple[int, int]:
+        after = self.position()
+        return after[0] - before[0], after[1] - before[1]
+
+    def press_and_move(self, client: tuple[int, int], button: int = 1,
+                       expect: tuple[int, int] = (0, 0)) -> tuple[int, int]:
+        """Press at `client`, move 80 x 50 px, release; returns how far the window moved.
+
+        A window move is the window manager's and ends after the release: the
+        window is waited for until it has moved by `expect` (or the deadline
+        passes). No wait is needed for "not moved": the page had seen the press
+        and its window commands had settled before the pointer moved, and a
+        test that expects no move also checks that no command was sent."""
         before = self.position()
         self.point_at(client)
-        time.sleep(CLICK_GAP)
+        self.new_click_sequence(button)
+        self.forget()
         self.xdotool("mousedown", str(button))
         try:
             h.wait_until(lambda: self.events("mousedown"), SETTLE, "the page to see the press")
             h.wait_until(self.settled, SETTLE, "the window commands to settle")
-            for _ in range(10):
-                self.xdotool("mousemove_relative", "--", "8", "5")
-                time.sleep(0.03)
+            self.xdotool(*["mousemove_relative", "--", "8", "5"] * 10)
         finally:
             self.xdotool("mouseup", str(button))
         if button != 1:
             self.xdotool("key", "Escape")  # a context menu may have opened
-        time.sleep(QUIET)
-        after = self.position()
-        return after[0] - before[0], after[1] - before[1]
+        if expect != (0, 0):
+            try:
+                h.wait_until(lambda: self.moved_from(before) == expect, SETTLE, f"the window to move by {expect}")
+            except TimeoutError:
+                pass  # the caller's assertion shows where it went
+        return self.moved_from(before)
 
     def double_click(self, client: tuple[int, int], move_before_release: bool = False):
         """Two primary clicks; optionally the pointer moves between the second press and release."""
-        self.forget()
         self.point_at(client)
-        time.sleep(CLICK_GAP)
+        self.new_click_sequence(1)
         if move_before_release:
             self.xdotool("click", "1", "mousedown", "1", "mousemove_relative", "--", "6", "4", "mouseup", "1")
         else:
@@ -205,7 +230,7 @@ class PointerOnTheHeader(SharedSessionTest):
 
     def test_a_primary_press_on_the_header_padding_drags_the_window(self):
         self.assertIsNotNone(self.points["padding"], "no point on the header's own padding")
-        moved = self.s.press_and_move(self.points["padding"])
+        moved = self.s.press_and_move(self.points["padding"], expect=(80, 50))
         self.assertEqual(self.s.calls(), [{"cmd": "plugin:window|start_dragging", "state": "ok"}])
         self.assertEqual(moved, (80, 50))
 
@@ -229,8 +254,8 @@ class PointerOnTheHeader(SharedSessionTest):
 
     def test_moving_between_the_second_press_and_its_release_cancels_the_zoom(self):
         self.s.double_click(self.points["padding"], move_before_release=True)
+        # No zoom was asked for, so none can still be on its way.
         self.assertNotIn("plugin:window|internal_toggle_maximize", self.s.commands())
-        time.sleep(QUIET)
         self.assertFalse(self.s.maximized())
 
     def test_an_element_marked_false_is_not_a_drag_region(self):
@@ -243,7 +268,7 @@ class PointerOnTheHeader(SharedSessionTest):
             document.body.append(el);
           }""")
         marked, unmarked = (240, 340), (240, 460)
-        self.assertEqual(self.s.press_and_move(marked), (80, 50))  # the same element, marked "true"
+        self.assertEqual(self.s.press_and_move(marked, expect=(80, 50)), (80, 50))  # the same element, marked "true"
         self.s.restore_home()
         self.assertEqual(self.s.press_and_move(unmarked), (0, 0))
         self.assertEqual(self.s.commands(), [])
@@ -276,7 +301,7 @@ class CommandChannel(SharedSessionTest):
     def test_a_request_with_a_wrong_invoke_key_gets_no_answer_and_one_line_on_stderr(self):
         # A second handle on the driver's log (which holds the app's stderr),
         # so reading it does not move the offset the driver writes at.
-        log = open(f"/proc/self/fd/{self.s.driver._log.fileno()}", "rb")
+        log = self.s.driver.log_file()
         self.addCleanup(log.close)
         before = log.seek(0, 2)
         request = ("window.webkit.messageHandlers.tidraCommands.postMessage(JSON.stringify({"
@@ -297,8 +322,15 @@ class CommandChannel(SharedSessionTest):
             if (e.ctrlKey && e.key === 'm') { e.preventDefault(); window.__keys.push(e.key); } });""")
         self.s.xdotool("key", "ctrl+m")
         h.wait_until(lambda: self.s.driver.run("return window.__keys.length"), SETTLE, "the page to see Ctrl+M")
-        time.sleep(QUIET)
-        self.assertNotIn("HIDDEN", self.s.window.prop("_NET_WM_STATE"), "the menu acted on a key the page kept")
+        # Keys reach the menu in the order they were pressed, and the window
+        # manager takes the window's requests in order: once a later menu key
+        # (Ctrl+F, full screen) has acted, Ctrl+M would have acted too.
+        state = lambda: self.s.window.prop("_NET_WM_STATE")  # noqa: E731
+        self.s.xdotool("key", "ctrl+f")
+        h.wait_until(lambda: "FULLSCREEN" in state(), SETTLE, "full screen, the key after Ctrl+M")
+        self.assertNotIn("HIDDEN", state(), "the menu acted on a key the page kept")
+        self.s.xdotool("key", "ctrl+f")
+        h.wait_until(lambda: "FULLSCREEN" not in state(), SETTLE, "the window to leave full screen")
 
 
 class MenuKeys(SharedSessionTest):
@@ -317,8 +349,10 @@ class MenuKeys(SharedSessionTest):
         h.wait_until(lambda: "FULLSCREEN" not in self.state(), SETTLE, "the window to leave full screen")
 
     def test_f10_opens_the_menu_and_about_shows_name_and_version(self):
+        windows = set(self.s.display.app_windows())
         self.s.xdotool("key", "F10")
-        time.sleep(QUIET)
+        # The menu is a window of the app's own, mapped once it holds the keyboard.
+        h.wait_until(lambda: set(self.s.display.app_windows()) - windows, SETTLE, "the menu to open")
         self.s.xdotool("key", "Down", "Right", "Return")  # "Tidra" > "About Tidra"
         about = h.wait_until(lambda: self.s.display.run(["xdotool", "search", "--name",
                                                          "^About Tidra$"], check=False).split(),

@@ -4,7 +4,7 @@ import subprocess
 import time
 import unittest
 
-from harness import (APP_ID, App, Display, HelperWindow, Sandbox, START_TIMEOUT, Window,
+from harness import (App, Display, HelperWindow, Sandbox, START_TIMEOUT, Window,
                      executable, focused_window, process_alive, stacking_order, wait_until)
 
 display: Display

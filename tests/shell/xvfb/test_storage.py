@@ -2,7 +2,6 @@
 
 import secrets
 import unittest
-from pathlib import Path
 
 from harness import APP_ID, Display, Sandbox, WebDriver, Window, process_alive, wait_until
 

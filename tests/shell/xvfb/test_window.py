@@ -3,7 +3,6 @@
 import os
 import signal
 import threading
-import time
 import unittest
 
 from harness import (APP_ID, WINDOW_TITLE, App, Display, Sandbox, WebDriver, Window, executable,
