@@ -4,6 +4,7 @@ import { useState } from "react";
 import { AnimatePresence } from "motion/react";
 import { useController, useSnapshot } from "./controller";
 import { ChevronsUp, Keyboard, Moon, Palette, Redo2, Sun, Undo2 } from "./icons";
+import { SyncButton } from "./sync/SyncButton";
 import { ThemeMenu } from "./ThemeMenu";
 import { applyMode, applyTheme } from "./themes";
 import { toolbarButtonClass } from "./toolbarButton";
@@ -18,6 +19,7 @@ export function Toolbar() {
 
   return (
     <div className="flex items-center gap-1">
+      <SyncButton />
       <button
         type="button"
         aria-label="Undo"

@@ -12,6 +12,7 @@ import { App } from "./App";
 import { createViewController, ViewContext } from "./controller";
 import { markedStorage, markEndOfNextFrame, markFrameStart, perfMark } from "./perfMarks";
 import { createRestoreOffers, installRestoreEntry, RestoreOffersContext } from "./restoreOffers";
+import { createSyncBridge, installSyncEntry, SyncBridgeContext } from "./sync/syncBridge";
 import { applyMode, applyTheme } from "./themes";
 import { installWindowKeyHandler } from "./windowKeys";
 
@@ -49,6 +50,7 @@ export function startPage(rootElement: HTMLElement): void {
   perfMark("start:store");
   const controller = createViewController(store);
   const restoreOffers = createRestoreOffers();
+  const syncBridge = createSyncBridge();
 
   const root = createRoot(rootElement);
   flushSync(() =>
@@ -56,7 +58,9 @@ export function startPage(rootElement: HTMLElement): void {
       <StrictMode>
         <ViewContext value={controller}>
           <RestoreOffersContext value={restoreOffers}>
-            <App />
+            <SyncBridgeContext value={syncBridge}>
+              <App />
+            </SyncBridgeContext>
           </RestoreOffersContext>
         </ViewContext>
       </StrictMode>,
@@ -72,6 +76,7 @@ export function startPage(rootElement: HTMLElement): void {
   store.persistStartupState();
   installWindowKeyHandler(controller);
   installRestoreEntry(restoreOffers);
+  installSyncEntry(syncBridge, store);
   store.checkDailyClear();
   window.addEventListener("focus", () => store.checkForNewDay());
   document.addEventListener("visibilitychange", () => {
