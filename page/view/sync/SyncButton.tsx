@@ -31,7 +31,7 @@ export function SyncButton() {
         aria-label={label}
         title={label}
         data-sync-state={status.state}
-        onClick={() => bridge.setDialogOpen(true)}
+        onClick={() => bridge.openDialog()}
         className={toolbarButtonClass}
       >
         <Icon size={16} className={ICON_CLASSES[status.state]} />

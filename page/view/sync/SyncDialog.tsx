@@ -18,14 +18,8 @@ import {
   primaryActionClass,
   titleClass,
 } from "./overlayStyle";
-import { failureText, syncCommand, type SyncBridge, type SyncView } from "./syncBridge";
+import { failureText, syncCommand, type SyncAccount, type SyncBridge, type SyncView } from "./syncBridge";
 import { NO_ACCOUNT, syncStatusText, type SyncStatus } from "./syncStatus";
-
-interface Account {
-  readonly url: string;
-  readonly username: string;
-  readonly collection: string;
-}
 
 interface Collection {
   readonly url: string;
@@ -38,14 +32,6 @@ const isRecord = (value: unknown): value is Record<string, unknown> =>
 function readCollection(value: unknown): Collection | null {
   return isRecord(value) && typeof value.url === "string" && value.url !== ""
     ? { url: value.url, name: typeof value.name === "string" && value.name !== "" ? value.name : value.url }
-    : null;
-}
-
-function readAccount(value: unknown): Account | null {
-  if (!isRecord(value)) return null;
-  const { url, username, collection } = value;
-  return typeof url === "string" && typeof username === "string" && typeof collection === "string"
-    ? { url, username, collection }
     : null;
 }
 
@@ -68,7 +54,7 @@ function useCommandRunner() {
       setBusy(false);
     }
   };
-  return { busy, error, setError, run };
+  return { busy, error, run };
 }
 
 export function SyncDialog({ bridge, view }: { readonly bridge: SyncBridge; readonly view: SyncView }) {
@@ -76,22 +62,12 @@ export function SyncDialog({ bridge, view }: { readonly bridge: SyncBridge; read
   // The panel holds focus while the account is read; then its first control does.
   const { leave, onKeyDown } = useDialogFocus(
     panel,
-    () => bridge.setDialogOpen(false),
+    () => bridge.closeDialog(),
     (element) => element,
   );
-  // undefined while the shell is asked for the account.
-  const [account, setAccount] = useState<Account | null | undefined>(undefined);
-  const { busy, error, setError, run } = useCommandRunner();
-
-  useEffect(() => {
-    syncCommand("account").then(
-      (value) => setAccount(readAccount(value)),
-      (failure) => {
-        setAccount(null);
-        setError(failureText(failure));
-      },
-    );
-  }, [setError]);
+  const { account } = view;
+  const { busy, error, run } = useCommandRunner();
+  const shownError = error ?? view.accountError;
 
   // When what the panel shows changes, focus stays inside it.
   useEffect(() => {
@@ -134,17 +110,17 @@ export function SyncDialog({ bridge, view }: { readonly bridge: SyncBridge; read
               onDisconnect={() =>
                 run(async () => {
                   await syncCommand("disconnect");
-                  setAccount(null);
+                  bridge.setAccount(null);
                   bridge.setStatus(NO_ACCOUNT);
                 })
               }
             />
           ) : (
-            <AccountForm run={run} onConnected={setAccount} />
+            <AccountForm run={run} onConnected={(connected) => bridge.setAccount(connected)} />
           )}
-          {error && (
+          {shownError && (
             <p role="alert" className="rounded-xl bg-red-500/10 px-3 py-2 text-red-700 dark:text-red-300">
-              {error}
+              {shownError}
             </p>
           )}
         </div>
@@ -154,7 +130,7 @@ export function SyncDialog({ bridge, view }: { readonly bridge: SyncBridge; read
 }
 
 function AccountView(props: {
-  readonly account: Account;
+  readonly account: SyncAccount;
   readonly status: SyncStatus;
   readonly statusAt: number;
   readonly onSyncNow: () => void;
@@ -202,7 +178,7 @@ function AccountForm({
   onConnected,
 }: {
   readonly run: (work: () => Promise<void>) => Promise<void>;
-  readonly onConnected: (account: Account) => void;
+  readonly onConnected: (account: SyncAccount) => void;
 }) {
   const [url, setUrl] = useState("");
   const [username, setUsername] = useState("");

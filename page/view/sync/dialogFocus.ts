@@ -31,9 +31,12 @@ export function useDialogFocus(
   const before = useRef<HTMLElement | null>(null);
   const pickInitial = useRef(initial);
   useEffect(() => {
-    before.current = document.activeElement instanceof HTMLElement ? document.activeElement : null;
     const element = panel.current;
     if (!element) return;
+    // Run twice on a mount (as in React's strict mode), the second run finds
+    // focus already inside.
+    const active = document.activeElement;
+    if (active instanceof HTMLElement && !element.contains(active)) before.current = active;
     (pickInitial.current?.(element) ?? tabStops(element)[0] ?? element).focus();
   }, [panel]);
 

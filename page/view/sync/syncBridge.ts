@@ -6,8 +6,27 @@ import { createContext, useContext, useSyncExternalStore } from "react";
 import type { TaskStore } from "../../engine";
 import { NO_ACCOUNT, readDeletionQuestion, readSyncStatus, type DeletionQuestion, type SyncStatus } from "./syncStatus";
 
+/** The account the shell keeps (never its password). */
+export interface SyncAccount {
+  readonly url: string;
+  readonly username: string;
+  readonly collection: string;
+}
+
+function readAccount(value: unknown): SyncAccount | null {
+  if (typeof value !== "object" || value === null) return null;
+  const { url, username, collection } = value as Record<string, unknown>;
+  return typeof url === "string" && typeof username === "string" && typeof collection === "string"
+    ? { url, username, collection }
+    : null;
+}
+
 export interface SyncView {
   readonly dialogOpen: boolean;
+  /** The account as the dialog shows it: undefined while the shell is asked for it. */
+  readonly account: SyncAccount | null | undefined;
+  /** Why the account could not be read. */
+  readonly accountError: string | null;
   readonly status: SyncStatus;
   /** When the status arrived (ms since 1970): the day its time of last sync is told against. */
   readonly statusAt: number;
@@ -15,16 +34,28 @@ export interface SyncView {
   readonly question: DeletionQuestion | null;
 }
 
+const closed: SyncView = {
+  dialogOpen: false,
+  account: undefined,
+  accountError: null,
+  status: NO_ACCOUNT,
+  statusAt: 0,
+  question: null,
+};
+
 export interface SyncBridge {
   get(): SyncView;
   subscribe(listener: () => void): () => void;
-  setDialogOpen(open: boolean): void;
+  /** Opens the dialog and asks the shell for the account (once per opening). */
+  openDialog(): void;
+  closeDialog(): void;
+  setAccount(account: SyncAccount | null): void;
   setStatus(status: SyncStatus): void;
   setQuestion(question: DeletionQuestion | null): void;
 }
 
 export function createSyncBridge(clock: { now(): number } = Date): SyncBridge {
-  let current: SyncView = { dialogOpen: false, status: NO_ACCOUNT, statusAt: 0, question: null };
+  let current: SyncView = closed;
   const listeners = new Set<() => void>();
   const set = (changes: Partial<SyncView>) => {
     current = { ...current, ...changes };
@@ -36,7 +67,16 @@ export function createSyncBridge(clock: { now(): number } = Date): SyncBridge {
       listeners.add(listener);
       return () => void listeners.delete(listener);
     },
-    setDialogOpen: (dialogOpen) => set({ dialogOpen }),
+    openDialog() {
+      if (current.dialogOpen) return;
+      set({ dialogOpen: true, account: undefined, accountError: null });
+      syncCommand("account").then(
+        (value) => set({ account: readAccount(value) }),
+        (failure: unknown) => set({ account: null, accountError: failureText(failure) }),
+      );
+    },
+    closeDialog: () => set({ dialogOpen: false }),
+    setAccount: (account) => set({ account }),
     setStatus: (status) => set({ status, statusAt: clock.now() }),
     setQuestion: (question) => set({ question }),
   };
@@ -59,7 +99,7 @@ declare global {
 /** Makes sync reachable for the shell; returns its removal. What is not a status or a question is ignored. */
 export function installSyncEntry(bridge: SyncBridge, store: TaskStore): () => void {
   window.tidraSync = {
-    open: () => bridge.setDialogOpen(true),
+    open: () => bridge.openDialog(),
     status(value) {
       const status = readSyncStatus(value);
       if (status) bridge.setStatus(status);
@@ -90,7 +130,6 @@ export function failureText(failure: unknown): string {
 export const SyncBridgeContext = createContext<SyncBridge | null>(null);
 
 const noSubscription = () => () => {};
-const closed: SyncView = { dialogOpen: false, status: NO_ACCOUNT, statusAt: 0, question: null };
 
 /** The bridge (null outside its context) and what it holds now. */
 export function useSyncView(): { bridge: SyncBridge | null; view: SyncView } {
