@@ -24,6 +24,13 @@ export interface EditHistory {
   undo(): boolean;
   /** Steps forward one entry; true when the present list was replaced. */
   redo(): boolean;
+  /**
+   * Rewrites every entry, the present one included, without making a step:
+   * the position and so canUndo and canRedo stay. For changes that are not
+   * the user's own (a change from the sync server), which undo and redo must
+   * neither revert nor bring back. True when the present list's text changed.
+   */
+  rewriteEntries(rewrite: (entry: TaskList) => TaskList): boolean;
 }
 
 /**
@@ -86,6 +93,14 @@ export function createEditHistory(
     redo() {
       if (position >= entries.length - 1) return false;
       moveTo(position + 1);
+      return true;
+    },
+    rewriteEntries(rewrite) {
+      const present = entries[position]!;
+      for (let i = 0; i < entries.length; i++) entries[i] = rewrite(entries[i]!);
+      const next = entries[position]!;
+      if (next === present || sameText(next, present)) return false;
+      moveTo(position);
       return true;
     },
   };

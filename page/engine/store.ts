@@ -8,6 +8,7 @@ import { createDailyClear } from "./dailyClear";
 import { initialEditingState } from "./editing";
 import { createEditHistory } from "./history";
 import { createItemIdSource } from "./model";
+import { decodeRemotePatch, remotePatchRewriter } from "./remotePatch";
 import { MODE_KEY, SafeStorage, THEME_KEY, TODOS_KEY, loadTaskList, loadViewPreferences, modeValue } from "./storage";
 import type { EngineAction, EngineDeps, EngineSnapshot, FocusRequest, TaskList, ViewState } from "./types";
 
@@ -32,6 +33,13 @@ export interface TaskStore {
    * window regains focus or the page is shown again.
    */
   checkForNewDay(): void;
+  /**
+   * Applies a change that arrived from the sync server (JSON text or parsed)
+   * to the present list and every history entry, not as a step of the user;
+   * the present list is stored as after any change. False, with nothing
+   * changed, when it is not a valid patch.
+   */
+  applyRemotePatch(patch: unknown): boolean;
   /** Cancels the daily clear's timers; call when the view is torn down. */
   dispose(): void;
   /** The entries of the edit history and the position of the present one, for tests and benchmarks. */
@@ -114,6 +122,22 @@ export function createTaskStore(deps: EngineDeps): TaskStore {
       if (!held(THEME_KEY, themeId)) storage.write(THEME_KEY, themeId);
       if (!held(MODE_KEY, mode)) storage.write(MODE_KEY, mode);
       if (!held(TODOS_KEY, history.presentText)) writeList(history.presentText);
+    },
+    applyRemotePatch(value) {
+      const patch = decodeRemotePatch(value);
+      if (!patch) return false;
+      history.rewriteEntries(remotePatchRewriter(patch, history.present));
+      // An item renamed under an open edit or the focused row keeps them.
+      const renamed = new Map(patch.changes.flatMap((c) => (c.op === "renameId" ? [[c.from, c.to] as const] : [])));
+      const { editingId } = view.editing;
+      if (editingId !== null && renamed.has(editingId)) {
+        view = { ...view, editing: { ...view.editing, editingId: renamed.get(editingId)! } };
+      }
+      if (view.focusedTaskId !== null && renamed.has(view.focusedTaskId)) {
+        view = { ...view, focusedTaskId: renamed.get(view.focusedTaskId)! };
+      }
+      publish();
+      return true;
     },
     checkDailyClear: () => dailyClear.checkAtStart(),
     checkForNewDay: () => dailyClear.checkForNewDay(),

@@ -14,6 +14,7 @@ import { RestoreDialogHost } from "./RestoreDialog";
 import { ShortcutsDialog } from "./ShortcutsDialog";
 import { ShortcutsHint } from "./ShortcutsHint";
 import { TaskList } from "./list/TaskList";
+import { SyncOverlays } from "./sync/SyncOverlays";
 
 // The motion set-up is drawn once: the lazy-feature provider hands out a new
 // context value at each of its drawings, which would draw every card again.
@@ -87,6 +88,7 @@ function PageView() {
         )}
       </AnimatePresence>
       <RestoreDialogHost />
+      <SyncOverlays />
       {PERF_MARKS_ENABLED && <CommitMarks />}
     </div>
   );

@@ -5,6 +5,7 @@ import { AnimatePresence } from "motion/react";
 import { KEY_ACTIONS, keyTitle } from "../engine";
 import { useController, useSnapshot } from "./controller";
 import { ChevronsUp, Keyboard, Moon, Palette, Redo2, Sun, Undo2 } from "./icons";
+import { SyncButton } from "./sync/SyncButton";
 import { ThemeMenu } from "./ThemeMenu";
 import { applyMode, applyTheme } from "./themes";
 import { toolbarButtonClass } from "./toolbarButton";
@@ -19,6 +20,7 @@ export function Toolbar() {
 
   return (
     <div className="flex items-center gap-1">
+      <SyncButton />
       <button
         type="button"
         aria-label={KEY_ACTIONS.undo.label}

@@ -98,3 +98,23 @@ export const Undo2 = icon("undo-2", [
   line("M4 9h10.5a5.5 5.5 0 0 1 5.5 5.5 5.5 5.5 0 0 1-5.5 5.5H11"),
 ]);
 export const X = icon("x", [line("M18 6 6 18"), line("m6 6 12 12")]);
+export const CloudCheck = icon("cloud-check", [
+  line("m17 15-5.5 5.5L9 18"),
+  line("M5 17.743A7 7 0 1 1 15.71 10h1.79a4.5 4.5 0 0 1 1.5 8.742"),
+]);
+export const CloudOff = icon("cloud-off", [
+  line("m2 2 20 20"),
+  line("M5.782 5.782A7 7 0 0 0 9 19h8.5a4.5 4.5 0 0 0 1.307-.193"),
+  line("M21.532 16.5A4.5 4.5 0 0 0 17.5 10h-1.79A7.008 7.008 0 0 0 10 5.07"),
+]);
+export const CloudAlert = icon("cloud-alert", [
+  line("M12 12v4"),
+  line("M12 20h.01"),
+  line("M17 18h.5a1 1 0 0 0 0-9h-1.79A7 7 0 1 0 7 16.93"),
+]);
+export const RefreshCw = icon("refresh-cw", [
+  line("M3 12a9 9 0 0 1 9-9 9.75 9.75 0 0 1 6.74 2.74L21 8"),
+  line("M21 3v5h-5"),
+  line("M21 12a9 9 0 0 1-9 9 9.75 9.75 0 0 1-6.74-2.74L3 16"),
+  line("M8 16H3v5"),
+]);

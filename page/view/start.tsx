@@ -14,6 +14,7 @@ import { createViewController, ViewContext } from "./controller";
 import { installEditMenu } from "./editMenu";
 import { markedStorage, markEndOfNextFrame, markFrameStart, perfMark } from "./perfMarks";
 import { createRestoreOffers, installRestoreEntry, RestoreOffersContext } from "./restoreOffers";
+import { createSyncBridge, installSyncEntry, SyncBridgeContext } from "./sync/syncBridge";
 import { applyMode, applyTheme } from "./themes";
 import { installWindowKeyHandler } from "./windowKeys";
 
@@ -51,6 +52,7 @@ export function startPage(rootElement: HTMLElement): void {
   perfMark("start:store");
   const controller = createViewController(store);
   const restoreOffers = createRestoreOffers();
+  const syncBridge = createSyncBridge();
 
   const root = createRoot(rootElement);
   flushSync(() =>
@@ -58,7 +60,9 @@ export function startPage(rootElement: HTMLElement): void {
       <StrictMode>
         <ViewContext value={controller}>
           <RestoreOffersContext value={restoreOffers}>
-            <App />
+            <SyncBridgeContext value={syncBridge}>
+              <App />
+            </SyncBridgeContext>
           </RestoreOffersContext>
         </ViewContext>
       </StrictMode>,
@@ -75,6 +79,7 @@ export function startPage(rootElement: HTMLElement): void {
   installWindowKeyHandler(controller);
   installRestoreEntry(restoreOffers);
   installEditMenu(controller);
+  installSyncEntry(syncBridge, store);
   store.checkDailyClear();
   window.addEventListener("focus", () => store.checkForNewDay());
   document.addEventListener("visibilitychange", () => {
