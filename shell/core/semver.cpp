@@ -38,11 +38,7 @@ std::optional<std::vector<std::string_view>> split_identifiers(std::string_view 
   return parts;
 }
 
-bool all_digits(std::string_view s) {
-  for (char c : s)
-    if (!is_digit(c)) return false;
-  return true;
-}
+bool all_digits(std::string_view s) { return std::ranges::all_of(s, is_digit); }
 
 }  // namespace
 
@@ -115,9 +111,9 @@ std::string SemVer::to_string() const {
 }
 
 std::strong_ordering compare_precedence(const SemVer& a, const SemVer& b) {
-  if (auto c = a.major <=> b.major; c != 0) return c;
-  if (auto c = a.minor <=> b.minor; c != 0) return c;
-  if (auto c = a.patch <=> b.patch; c != 0) return c;
+  if (auto c = a.major <=> b.major; std::is_neq(c)) return c;
+  if (auto c = a.minor <=> b.minor; std::is_neq(c)) return c;
+  if (auto c = a.patch <=> b.patch; std::is_neq(c)) return c;
   // A version without pre-release ranks above one with it.
   if (a.pre.empty() != b.pre.empty()) return a.pre.empty() ? std::strong_ordering::greater : std::strong_ordering::less;
   const auto n = std::min(a.pre.size(), b.pre.size());
@@ -125,15 +121,13 @@ std::strong_ordering compare_precedence(const SemVer& a, const SemVer& b) {
     const auto* an = std::get_if<std::uint64_t>(&a.pre[i]);
     const auto* bn = std::get_if<std::uint64_t>(&b.pre[i]);
     if (an && bn) {
-      if (auto c = *an <=> *bn; c != 0) return c;
-    } else if (an) {
-      return std::strong_ordering::less;  // numeric ranks below alphanumeric
-    } else if (bn) {
-      return std::strong_ordering::greater;
-    } else {
-      const int c = std::get<std::string>(a.pre[i]).compare(std::get<std::string>(b.pre[i]));
-      if (c != 0) return c < 0 ? std::strong_ordering::less : std::strong_ordering::greater;
+      if (auto c = *an <=> *bn; std::is_neq(c)) return c;
+      continue;
     }
+    if (an) return std::strong_ordering::less;  // numeric ranks below alphanumeric
+    if (bn) return std::strong_ordering::greater;
+    const int c = std::get<std::string>(a.pre[i]).compare(std::get<std::string>(b.pre[i]));
+    if (c != 0) return c < 0 ? std::strong_ordering::less : std::strong_ordering::greater;
   }
   return a.pre.size() <=> b.pre.size();
 }

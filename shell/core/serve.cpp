@@ -57,7 +57,7 @@ ResolveResult AssetService::resolve_asset(std::string_view raw_path) const {
     if (i + 1 < std::size(candidates))
       log_.debug("Asset `" + path + "` not found; fallback to " + candidates[i + 1].shown);
   }
-  if (!matched) {
+  if (!matched || !bytes) {  // found together
     AssetNotFound failure{path};
     log_.error(failure.message());
     return failure;

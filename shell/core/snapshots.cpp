@@ -40,7 +40,7 @@ void SnapshotRun::record_store_at_start(std::optional<std::string_view> text) {
 
 SnapshotWrite SnapshotRun::decide(std::optional<std::string_view> present) {
   const StoreText kind = classify_store_text(present);
-  if (kind == StoreText::Missing || kind == StoreText::Unreadable) return SnapshotWrite::Skip;
+  if (kind == StoreText::Missing || kind == StoreText::Unreadable || !present) return SnapshotWrite::Skip;
   if (!first_list_) {
     first_list_ = std::string(*present);
   } else if (*present != *first_list_) {
@@ -78,8 +78,10 @@ std::expected<SnapshotSaved, std::string> save_snapshot(const std::string& folde
   for (const std::string& old : snapshots_to_trim(names)) {
     const std::string path = folder + "/" + old;
     if (const int code = ops.remove(path)) {
-      return std::unexpected("could not remove " + path + ": " +
-                             std::error_code(code, std::generic_category()).message());
+      std::string failure = "could not remove " + path;
+      failure += ": ";
+      failure += std::error_code(code, std::generic_category()).message();
+      return std::unexpected(failure);
     }
   }
   return SnapshotSaved::Written;
@@ -90,7 +92,9 @@ std::vector<SnapshotFile> read_snapshot_files(const std::string& folder, std::si
   const std::vector<std::string> names = file_names_in(folder, error);
   std::vector<SnapshotFile> files;
   for (const std::string& name : snapshots_newest_first(names)) {
-    files.push_back({*snapshot_file_date(name), read_whole_file(fs::path(folder) / name, read_limit)});
+    const auto date = snapshot_file_date(name);
+    if (!date) continue;  // every name listed has its date
+    files.push_back({*date, read_whole_file(fs::path(folder) / name, read_limit)});
   }
   return files;
 }

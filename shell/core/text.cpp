@@ -36,7 +36,8 @@ std::string utf8_lossy(std::span<const std::uint8_t> b) {
     }
     // Lead byte: number of continuation bytes and the range of the first one.
     std::size_t need = 0;
-    std::uint8_t lo = 0x80, hi = 0xBF;
+    std::uint8_t lo = 0x80;
+    std::uint8_t hi = 0xBF;
     if (c >= 0xC2 && c <= 0xDF) {
       need = 1;
     } else if (c >= 0xE0 && c <= 0xEF) {
@@ -56,7 +57,8 @@ std::string utf8_lossy(std::span<const std::uint8_t> b) {
     std::size_t j = 1;
     for (; j <= need && i + j < b.size(); ++j) {
       const std::uint8_t cc = b[i + j];
-      const std::uint8_t l = j == 1 ? lo : 0x80, h = j == 1 ? hi : 0xBF;
+      const std::uint8_t l = j == 1 ? lo : 0x80;
+      const std::uint8_t h = j == 1 ? hi : 0xBF;
       if (cc < l || cc > h) break;
     }
     if (j == need + 1) {
