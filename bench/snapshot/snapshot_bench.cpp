@@ -66,7 +66,7 @@ void BM_SaveSnapshot(benchmark::State& state) {
   Folder folder;
   tidra::PosixFileOps ops;
   tidra::SnapshotRun run;
-  run.record_store_at_start(list_text());
+  run.record_document("bench", list_text(), list_text());
   for (auto _ : state) {
     const auto write = run.decide(list_text());
     benchmark::DoNotOptimize(tidra::save_snapshot(folder.path.string(), folder.today, list_text(), write, ops));

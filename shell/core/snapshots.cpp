@@ -1,7 +1,9 @@
 #include "core/snapshots.hpp"
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -32,24 +34,51 @@ StoreText classify_store_text(std::optional<std::string_view> text) {
   return parsed.empty() ? StoreText::EmptyList : StoreText::List;
 }
 
-void SnapshotRun::record_store_at_start(std::optional<std::string_view> text) {
-  const StoreText kind = classify_store_text(text);
-  if (!at_start_) at_start_ = kind;
-  if (kind == StoreText::Unreadable) unreadable_seen_ = true;
+SnapshotRun::SnapshotRun(std::optional<std::string> remembered_repair)
+    : remembered_repair_(std::move(remembered_repair)) {}
+
+void SnapshotRun::record_document(std::string_view document, std::optional<std::string_view> at_start,
+                                  std::optional<std::string_view> untouched) {
+  const StoreText kind = classify_store_text(at_start);
+  const bool no_list = kind == StoreText::Missing || kind == StoreText::Unreadable;
+  if (!started_) {
+    started_ = true;
+    first_document_ = document;
+    const bool from_remembered = remembered_repair_ && at_start && *at_start == *remembered_repair_;
+    if (no_list || from_remembered) {
+      from_repair_ = true;
+      repair_document_ = document;
+    }
+  } else if (document != first_document_ && document != repair_document_ && kind == StoreText::Unreadable) {
+    // A reload that found the store unreadable: its seed is the list to compare with.
+    from_repair_ = true;
+    repair_document_ = document;
+    untouched_.reset();
+  }
+  if (from_repair_ && document == repair_document_ && !untouched_ && untouched) {
+    const StoreText untouched_kind = classify_store_text(untouched);
+    if (untouched_kind == StoreText::List || untouched_kind == StoreText::EmptyList)
+      untouched_ = std::string(*untouched);
+  }
 }
 
-SnapshotWrite SnapshotRun::decide(std::optional<std::string_view> present) {
+SnapshotWrite SnapshotRun::decide(std::optional<std::string_view> present) const {
   const StoreText kind = classify_store_text(present);
   if (kind == StoreText::Missing || kind == StoreText::Unreadable || !present) return SnapshotWrite::Skip;
-  if (!first_list_) {
-    first_list_ = std::string(*present);
-  } else if (*present != *first_list_) {
-    changed_by_user_ = true;
-  }
   if (kind == StoreText::EmptyList) return SnapshotWrite::IfNoneToday;
-  const bool started_from_a_list =
-      (at_start_ == StoreText::List || at_start_ == StoreText::EmptyList) && !unreadable_seen_;
-  return started_from_a_list || changed_by_user_ ? SnapshotWrite::Replace : SnapshotWrite::IfNoneToday;
+  // Without a record of the start, the run cannot tell the seed from the user's list.
+  if (!started_) return SnapshotWrite::IfNoneToday;
+  if (!from_repair_) return SnapshotWrite::Replace;
+  return untouched_ && *present != *untouched_ ? SnapshotWrite::Replace : SnapshotWrite::IfNoneToday;
+}
+
+RepairMemo SnapshotRun::repair_memo() const {
+  if (!started_) return {};
+  if (from_repair_) {
+    if (!untouched_ || untouched_ == remembered_repair_) return {};
+    return {.change = RepairMemoChange::Remember, .list = *untouched_};
+  }
+  return remembered_repair_ ? RepairMemo{.change = RepairMemoChange::Forget, .list = {}} : RepairMemo{};
 }
 
 bool worth_reading_again(std::optional<std::string_view> present) {
@@ -85,6 +114,37 @@ std::expected<SnapshotSaved, std::string> save_snapshot(const std::string& folde
     }
   }
   return SnapshotSaved::Written;
+}
+
+std::optional<std::string> read_repair_memo(const std::string& folder) {
+  // The memo holds a seed list: anything larger is not one.
+  constexpr std::size_t kMemoLimit = 1u << 20;
+  return read_whole_file(fs::path(folder) / kRepairMemoFileName, kMemoLimit);
+}
+
+std::expected<void, std::string> keep_repair_memo(const std::string& folder, const RepairMemo& memo, FileOps& ops) {
+  switch (memo.change) {
+    case RepairMemoChange::Keep:
+      return {};
+    case RepairMemoChange::Remember: {
+      std::error_code error;
+      fs::create_directories(folder, error);
+      if (error) return std::unexpected("could not make the folder " + folder + ": " + error.message());
+      if (auto written = write_file_atomically(folder, kRepairMemoFileName, memo.list, ops); !written) {
+        return std::unexpected(written.error().message());
+      }
+      return {};
+    }
+    case RepairMemoChange::Forget: {
+      const std::string path = folder + "/" + kRepairMemoFileName;
+      if (const int code = ops.remove(path); code != 0 && code != ENOENT) {
+        return std::unexpected("could not remove " + path + ": " +
+                               std::error_code(code, std::generic_category()).message());
+      }
+      return {};
+    }
+  }
+  return {};
 }
 
 std::vector<SnapshotFile> read_snapshot_files(const std::string& folder, std::size_t read_limit) {

@@ -31,29 +31,49 @@ enum class SnapshotWrite {
   Replace,      // write, replacing the day's snapshot
 };
 
-// What one run of the app knows when it decides on a snapshot. A page that
-// found no readable list at start (unreadable, or missing: the store wiped by
-// an update) shows and stores its seed list; a list that only descends from
-// that may not overwrite a snapshot the day already has, until the user has
-// changed it. An empty list may be a list deleted by mistake: it never
-// replaces a day's snapshot either.
+// What the keeper remembers across runs after one: the list a run's page put
+// in place of a store with no readable list, until a run starts from another.
+enum class RepairMemoChange { Keep, Remember, Forget };
+struct RepairMemo {
+  RepairMemoChange change = RepairMemoChange::Keep;
+  std::string list;  // the list to remember
+};
+
+// What one run of the app knows when it decides on a snapshot, all of it by
+// content. A page that found no readable list at start (unreadable, or
+// missing: the store wiped by an update) shows and stores its seed list; a
+// list that is still that seed may not overwrite a snapshot the day already
+// has, neither in this run nor in a later one that starts from it untouched.
+// Only a list that differs from it (the user's change) may. An empty list may
+// be a list deleted by mistake: it never replaces a day's snapshot either.
 class SnapshotRun {
  public:
-  // The store as a document found it before any script of the page ran. The
-  // first record of a run is the one taken before the page could write; a
-  // later document (a reload) can only add that the store was unreadable.
-  void record_store_at_start(std::optional<std::string_view> text);
+  // `remembered_repair`: the seed an earlier run's page stored after a store
+  // with no readable list, as that run recorded it.
+  explicit SnapshotRun(std::optional<std::string> remembered_repair = std::nullopt);
 
-  // The decision for a read of the store's present text. The first readable
-  // list read in a run is remembered: a later list that differs from it is
-  // the user's change, and from then on the run's lists are the user's.
-  SnapshotWrite decide(std::optional<std::string_view> present);
+  // The store as one document of the run found it: `at_start` before any
+  // script of the page ran, `untouched` once the page had started (and made
+  // its own writes) and before the user could act on it; absent until taken.
+  // The first document of a run is the one the run started from; a later one
+  // (a reload) counts only when it found the store without a readable list.
+  // A document may report again, with what it has taken since.
+  void record_document(std::string_view document, std::optional<std::string_view> at_start,
+                       std::optional<std::string_view> untouched);
+
+  // The decision for a read of the store's present text.
+  [[nodiscard]] SnapshotWrite decide(std::optional<std::string_view> present) const;
+
+  // What the keeper should remember for later runs, as far as the run knows.
+  [[nodiscard]] RepairMemo repair_memo() const;
 
  private:
-  std::optional<StoreText> at_start_;  // absent: no record arrived
-  bool unreadable_seen_ = false;
-  std::optional<std::string> first_list_;
-  bool changed_by_user_ = false;
+  std::optional<std::string> remembered_repair_;
+  std::string first_document_;
+  std::string repair_document_;  // the document whose start was a repair
+  bool started_ = false;
+  bool from_repair_ = false;
+  std::optional<std::string> untouched_;  // the repair document's list before the user's first input
 };
 
 // Whether the first snapshot of a run should read again a little later: the
@@ -74,6 +94,17 @@ struct SnapshotFile {
   LocalDate date;
   std::optional<std::string> text;  // absent when the file could not be read
 };
+
+// The file that remembers a repair for later runs, kept beside the snapshot
+// folder (whose files are the user's snapshots alone). Its name is no
+// snapshot file's either, so trimming and restoring would pass it by.
+inline constexpr char kRepairMemoFileName[] = "seed-after-repair.json";
+
+// The remembered repair of `folder`, or nothing.
+std::optional<std::string> read_repair_memo(const std::string& folder);
+
+// Writes or removes the memo as `memo` says. The error is one line of text.
+std::expected<void, std::string> keep_repair_memo(const std::string& folder, const RepairMemo& memo, FileOps& ops);
 
 // Files larger than this are not read (and offered as unreadable).
 inline constexpr std::size_t kSnapshotReadLimit = 64U << 20;

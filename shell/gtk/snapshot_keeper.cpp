@@ -18,28 +18,39 @@ namespace {
 // The page never sees this world; its globals are the keeper's alone.
 constexpr char kWorld[] = "tidra-snapshots";
 
-// Before any script of the page runs, the store as the last run left it
-// (before the page replaces an unreadable text or clears the day's tasks) is
-// posted to the shell. Messages of a page arrive in the order it sent them, so
-// this one is in before the answer to any later read.
-constexpr char kAtStartHandler[] = "tidraStoreAtStart";
+// The run's record of the store, kept in this world's globals for each
+// document: before any script of the page runs, the store as the last run
+// left it (before the page replaces an unreadable text or clears the day's
+// tasks); and once the page has started, which it does in full before the
+// document's content is loaded, the list as the page stored it before the
+// user could act on it. Nothing is sent to the shell at start: the reads
+// below carry the record along.
 std::string at_start_script() {
   return R"js(
 (() => {
-  let text = null;
-  try { text = localStorage.getItem(")js" +
-         std::string(contract::store_keys::kTodos) + R"js("); } catch (error) {}
-  window.webkit.messageHandlers.tidraStoreAtStart.postMessage(text);
+  const read = () => {
+    try { return localStorage.getItem(")js" +
+         std::string(contract::store_keys::kTodos) + R"js("); } catch (error) { return null; }
+  };
+  const run = { document: String(performance.timeOrigin), atStart: read(), untouched: undefined, reported: false };
+  document.addEventListener("DOMContentLoaded", () => { run.untouched = read(); }, { once: true });
+  globalThis.tidraSnapshotRun = run;
 })();
 )js";
 }
 
-// The store now: its text, or null.
+// The store now: its text, or null, and the document's record until it has
+// been handed over whole.
 std::string read_script() {
   return R"js(
 (() => {
-  try { return localStorage.getItem(")js" +
-         std::string(contract::store_keys::kTodos) + R"js("); } catch (error) { return null; }
+  let present = null;
+  try { present = localStorage.getItem(")js" +
+         std::string(contract::store_keys::kTodos) + R"js("); } catch (error) {}
+  const run = globalThis.tidraSnapshotRun;
+  if (!run || run.reported) return { present };
+  run.reported = run.untouched !== undefined;
+  return { present, document: run.document, atStart: run.atStart, untouched: run.untouched ?? null };
 })()
 )js";
 }
@@ -60,19 +71,30 @@ std::optional<std::string> text_of(JSCValue* value) {
   return std::string(text.get());
 }
 
+// A property of the read's answer that is a string, or nothing.
+std::optional<std::string> text_property(JSCValue* answer, const char* name) {
+  if (!jsc_value_is_object(answer)) return std::nullopt;
+  GObjectPtr<JSCValue> property = adopt(jsc_value_object_get_property(answer, name));
+  return text_of(property.get());
+}
+
 // The work handed to a worker thread: everything by value.
 struct SaveJob {
   std::string folder;
+  std::string memo_folder;
   LocalDate today;
   std::string text;
   SnapshotWrite write = SnapshotWrite::Skip;
+  RepairMemo memo;
   unsigned ticket = 0;
 };
 
 void run_save_job(GTask* task, gpointer, gpointer data, GCancellable*) {
   const auto& job = *static_cast<SaveJob*>(data);
   PosixFileOps ops;
+  auto remembered = keep_repair_memo(job.memo_folder, job.memo, ops);
   auto saved = save_snapshot(job.folder, job.today, job.text, job.write, ops);
+  if (saved && !remembered) saved = std::unexpected(std::move(remembered.error()));
   if (saved) {
     g_task_return_pointer(task, nullptr, nullptr);
   } else {
@@ -85,6 +107,8 @@ class SnapshotKeeper {
  public:
   SnapshotKeeper(GtkApplication* application, GtkWindow* window, WebKitWebView* web_view, std::string folder)
       : application_(application), window_(window), web_view_(web_view), folder_(std::move(folder)) {
+    GCharPtr parent(g_path_get_dirname(folder_.c_str()));
+    memo_folder_ = parent.get();
     g_object_add_weak_pointer(G_OBJECT(window_), reinterpret_cast<gpointer*>(&window_));
     g_object_add_weak_pointer(G_OBJECT(web_view_), reinterpret_cast<gpointer*>(&web_view_));
   }
@@ -100,11 +124,6 @@ class SnapshotKeeper {
 
   void install() {
     WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(web_view_);
-    manager_ = retain(manager);
-    webkit_user_content_manager_register_script_message_handler_with_reply(manager, kAtStartHandler, kWorld);
-    const std::string signal = std::string("script-message-with-reply-received::") + kAtStartHandler;
-    at_start_signal_ = SignalConnection(
-        manager, g_signal_connect(manager, signal.c_str(), G_CALLBACK(&SnapshotKeeper::on_store_at_start), this));
     WebKitUserScript* script =
         webkit_user_script_new_for_world(at_start_script().c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                          WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kWorld, nullptr, nullptr);
@@ -122,13 +141,6 @@ class SnapshotKeeper {
     if (event != WEBKIT_LOAD_FINISHED || self.first_snapshot_planned_) return;
     self.first_snapshot_planned_ = true;
     self.first_snapshot_source_ = g_timeout_add(kFirstSnapshotDelayMs, &SnapshotKeeper::on_first_snapshot, data);
-  }
-
-  // Every document of the run reports; the run keeps what counts.
-  static gboolean on_store_at_start(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply*,
-                                    gpointer data) {
-    static_cast<SnapshotKeeper*>(data)->run_.record_store_at_start(text_of(value));
-    return FALSE;  // WebKit answers the page's promise itself
   }
 
   static gboolean on_first_snapshot(gpointer data) {
@@ -200,26 +212,41 @@ class SnapshotKeeper {
       if (pending->first) self.read_first_snapshot_again();
       return;
     }
-    std::optional<std::string> present = text_of(value.get());
-    // Decided here, in the order of the reads, so the run's memory of its
-    // first list follows the page.
-    const SnapshotWrite write = self.run_.decide(present);
+    std::optional<std::string> present = text_property(value.get(), "present");
+    SnapshotRun& run = self.run();
+    if (auto document = text_property(value.get(), "document")) {
+      run.record_document(*document, text_property(value.get(), "atStart"), text_property(value.get(), "untouched"));
+    }
+    const SnapshotWrite write = run.decide(present);
+    RepairMemo memo = run.repair_memo();
+    if (memo.change == self.memo_kept_.change && memo.list == self.memo_kept_.list) memo = {};
     if (pending->first && worth_reading_again(present)) self.read_first_snapshot_again();
-    if (write == SnapshotWrite::Skip || !present) {  // nothing read is always Skip
+    if (write == SnapshotWrite::Skip && memo.change == RepairMemoChange::Keep) {
       self.finished_ = std::max(self.finished_, pending->ticket);
       return;
     }
+    if (memo.change != RepairMemoChange::Keep) self.memo_kept_ = memo;
     self.save(std::make_unique<SaveJob>(SaveJob{.folder = self.folder_,
+                                                .memo_folder = self.memo_folder_,
                                                 .today = local_date_today(),
-                                                .text = std::move(*present),
+                                                .text = present.value_or(""),
                                                 .write = write,
+                                                .memo = std::move(memo),
                                                 .ticket = pending->ticket}));
+  }
+
+  // The run, made at its first read with what earlier runs remembered.
+  SnapshotRun& run() {
+    if (!run_) run_.emplace(read_repair_memo(memo_folder_));
+    return *run_;
   }
 
   // One save at a time, so an older text can never be renamed over a newer
   // one; of the texts read meanwhile only the latest is saved.
   void save(std::unique_ptr<SaveJob> job) {
     if (saving_) {
+      // The memo's change of a job that is let go goes with the newer one.
+      if (queued_ && job->memo.change == RepairMemoChange::Keep) job->memo = std::move(queued_->memo);
       queued_ = std::move(job);
       return;
     }
@@ -250,15 +277,15 @@ class SnapshotKeeper {
   }
 
   GtkApplication* application_;
-  GObjectPtr<WebKitUserContentManager> manager_;
-  SignalConnection at_start_signal_;  // disconnected before the manager is let go
-  GtkWindow* window_;                 // weak
-  WebKitWebView* web_view_;           // weak
+  GtkWindow* window_;        // weak
+  WebKitWebView* web_view_;  // weak
   std::string folder_;
+  std::string memo_folder_;  // the snapshot folder's parent: the folder holds snapshots alone
   guint first_snapshot_source_ = 0;
   bool first_snapshot_planned_ = false;
   int first_snapshot_reads_ = 0;
-  SnapshotRun run_;
+  std::optional<SnapshotRun> run_;
+  RepairMemo memo_kept_;  // the last change of the memo handed to a save
   bool exit_snapshot_taken_ = false;
   bool saving_ = false;
   std::unique_ptr<SaveJob> queued_;

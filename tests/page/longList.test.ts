@@ -3,7 +3,7 @@
 // place, and focus and keys reach cards that were not drawn.
 import { describe, expect, test } from "vitest";
 import type { Page } from "playwright-core";
-import { expectFocus, focusedName, listJson, useBrowser, waitForStill } from "./harness";
+import { expectFocus, focusedName, listJson, useBrowser } from "./harness";
 
 const harness = useBrowser();
 
@@ -52,26 +52,65 @@ function drawnCards(page: Page) {
   );
 }
 
+/** Waits for `count` frames of the page. */
+const frames = (page: Page, count: number) =>
+  page.evaluate(
+    (n) =>
+      new Promise<void>((done) => {
+        let left = n;
+        const next = () => (--left <= 0 ? done() : requestAnimationFrame(next));
+        requestAnimationFrame(next);
+      }),
+    count,
+  );
+
 /**
  * Waits until drawn cards run through the visible part of the list, from its
- * top edge to its bottom edge, and the page has settled on their heights.
+ * top edge to its bottom edge, and then for the frame after, in which the
+ * cards drawn last have been measured.
  */
 async function waitForDrawnView(page: Page): Promise<void> {
-  await page.waitForFunction(
-    () => {
-      const list = document.querySelector("ul[aria-label='Todo list']")!.getBoundingClientRect();
-      const top = Math.max(0, list.top + 12);
-      const bottom = Math.min(innerHeight, list.bottom - 12);
-      const boxes = Array.from(document.querySelectorAll("ul[aria-label='Todo list'] > li[data-task-id]")).map((card) =>
-        card.getBoundingClientRect(),
-      );
-      const covers = (y: number) => boxes.some((box) => box.top - 10 <= y && box.bottom + 10 >= y);
-      return covers(top) && covers(bottom);
-    },
-    undefined,
-    { polling: 50 },
+  await page.waitForFunction(() => {
+    const list = document.querySelector("ul[aria-label='Todo list']")!.getBoundingClientRect();
+    const top = Math.max(0, list.top + 12);
+    const bottom = Math.min(innerHeight, list.bottom - 12);
+    const boxes = Array.from(document.querySelectorAll("ul[aria-label='Todo list'] > li[data-task-id]")).map((card) =>
+      card.getBoundingClientRect(),
+    );
+    const covers = (y: number) => boxes.some((box) => box.top - 10 <= y && box.bottom + 10 >= y);
+    return covers(top) && covers(bottom);
+  });
+  await frames(page, 2);
+}
+
+/**
+ * The card at `place` (with 0, the first drawn card whose top is at least
+ * 150 px down the view) and its top as the next frame paints it: read by a
+ * resize observer made after the list's, which reports after the list's
+ * corrections and before the paint. A read from a task between frames can
+ * come after the list has drawn cards above and before the frame that
+ * measures them and corrects the scroll.
+ */
+function paintedPlaces(page: Page, place: number): Promise<{ place: number; top: number }> {
+  return page.evaluate(
+    (wanted) =>
+      new Promise((done) => {
+        const probe = document.body.appendChild(document.createElement("div"));
+        const observer = new ResizeObserver(() => {
+          observer.disconnect();
+          probe.remove();
+          const cards = Array.from(document.querySelectorAll("ul[aria-label='Todo list'] > li[data-task-id]"));
+          const card = cards.find((element) =>
+            wanted === 0
+              ? element.getBoundingClientRect().top >= 150
+              : element.getAttribute("aria-posinset") === String(wanted),
+          )!;
+          done({ place: Number(card.getAttribute("aria-posinset")), top: card.getBoundingClientRect().top });
+        });
+        observer.observe(probe);
+      }),
+    place,
   );
-  await waitForStill(page);
 }
 
 async function scrollToAndDraw(page: Page, top: number): Promise<void> {
@@ -83,24 +122,30 @@ const pageHeight = (page: Page) => page.evaluate(() => document.documentElement.
 
 describe("a long list", () => {
   test.each([600, 800])(
-    "at %i px draws a window of consecutive cards, each in its place, and the page keeps its height",
+    "at %i px draws the list's two ends and a window of consecutive cards, each in its place, and the page keeps its height",
     async (width) => {
       const page = await openLong(width);
       const height = await pageHeight(page);
       const places = new Map<number, number>();
       // Down the whole list and back up: every card drawn is the right task
-      // at its place, the drawn ones follow each other, and each card's top
-      // is the same whenever it is drawn.
+      // at its place, the first and last are always drawn and the others
+      // follow each other, and each card's top is the same whenever it is
+      // drawn.
       const stops = [0, 0.2, 0.45, 0.7, 1, 0.6, 0.3, 0].map((f) => Math.round(f * height));
       for (const stop of stops) {
         await scrollToAndDraw(page, stop);
         const cards = await drawnCards(page);
         expect(cards.length).toBeGreaterThan(5);
         expect(cards.length).toBeLessThan(60);
-        cards.forEach((card, k) => {
+        expect(cards[0]!.place).toBe(1);
+        expect(cards.at(-1)!.place).toBe(COUNT);
+        const window = cards.filter((card) => card.place !== 1 && card.place !== COUNT);
+        window.forEach((card, k) => {
+          if (k > 0) expect(card.place).toBe(window[k - 1]!.place + 1);
+        });
+        cards.forEach((card) => {
           expect(card.text).toBe(textOf(card.place, null));
           expect(card.setSize).toBe(COUNT);
-          if (k > 0) expect(card.place).toBe(cards[k - 1]!.place + 1);
           const before = places.get(card.place);
           if (before !== undefined) expect(card.top).toBeCloseTo(before, 0);
           places.set(card.place, card.top);
@@ -120,31 +165,20 @@ describe("a long list", () => {
     await scrollToAndDraw(page, await pageHeight(page));
     for (let step = 0; step < 12; step++) {
       // A card near the top of the visible area, watched across the step.
-      // Its place on screen is read in one go: the page scrolls to make up
-      // for each card measured above it, so a card's top in the document and
-      // the scroll read apart can disagree by that card's correction.
-      const watched = await page.evaluate(() => {
-        const card = Array.from(document.querySelectorAll("ul[aria-label='Todo list'] > li[data-task-id]")).find(
-          (element) => element.getBoundingClientRect().top >= 150,
-        )!;
-        return { place: Number(card.getAttribute("aria-posinset")), clientTop: card.getBoundingClientRect().top };
-      });
+      const watched = await paintedPlaces(page, 0);
+      // The cards drawn above it for the scroll are corrected for in the
+      // frame that measures them: the watched card is in its place in the
+      // frame right after the scroll and once they are drawn.
       await page.evaluate(() => scrollBy({ top: -500, behavior: "instant" }));
+      expect((await paintedPlaces(page, watched.place)).top).toBeCloseTo(watched.top + 500, 0);
       await waitForDrawnView(page);
-      // The cards drawn above are measured and the scroll corrected for them
-      // a frame or more later; on a loaded machine that can be after the
-      // view first looks drawn, so the watched card is waited for.
-      await expect
-        .poll(() =>
-          page.evaluate((place) => {
-            const card = document.querySelector(`ul[aria-label='Todo list'] > li[aria-posinset='${place}']`);
-            return card ? Math.round(card.getBoundingClientRect().top) : null;
-          }, watched.place),
-        )
-        .toBe(Math.round(watched.clientTop + 500));
-      // The drawn cards lie one after another with the list's gap between them.
+      expect((await paintedPlaces(page, watched.place)).top).toBeCloseTo(watched.top + 500, 0);
+      // The drawn cards next to each other in the list lie one after another
+      // with the list's gap between them.
       const cards = await drawnCards(page);
-      cards.slice(1).forEach((card, k) => expect(card.top - cards[k]!.bottom).toBeCloseTo(10, 0));
+      cards.slice(1).forEach((card, k) => {
+        if (card.place === cards[k]!.place + 1) expect(card.top - cards[k]!.bottom).toBeCloseTo(10, 0);
+      });
     }
   });
 
@@ -217,14 +251,26 @@ describe("a long list", () => {
     const focusedCard = () =>
       page.evaluate(() => document.activeElement?.closest("li[data-task-id]")?.getAttribute("data-task-id") ?? null);
     await page.locator("header button:not([disabled])").last().focus();
-    // Focusing the header scrolls the page to its top; the first cards are
-    // drawn for that scroll a frame or more later.
-    await expect.poll(() => page.locator(`[role=button][aria-label^="Task: Task 1."]`).count()).toBe(1);
     await page.keyboard.press("Tab");
-    await expectFocus(page, "Task: Task 1. Active. 1 subtasks.");
+    expect(await focusedName(page)).toBe("Task: Task 1. Active. 1 subtasks.");
     await page.locator("#main-todo-input").focus();
     await page.keyboard.press("Shift+Tab");
-    await expect.poll(focusedCard).toBe(String(1000 + COUNT));
+    expect(await focusedCard()).toBe(String(1000 + COUNT));
+  });
+
+  test("at the first moment keys are taken after a start, Shift+Tab from the new-task input lands in the last task", async () => {
+    const tasks = listJson(
+      Array.from({ length: 200 }, (_, i) => ({ id: String(i + 1), text: `Task ${i + 1}`, expanded: i % 9 === 0 })),
+    );
+    const page = await harness.open({ storage: { "tidra-todos": tasks }, settle: false });
+    // The window's key handler is in place once the list is; "/" moves focus
+    // to the new-task input at the foot of the page, and the next key comes
+    // before the list has drawn anything for that scroll.
+    await page.keyboard.press("/");
+    await page.keyboard.press("Shift+Tab");
+    expect(
+      await page.evaluate(() => document.activeElement?.closest("li[data-task-id]")?.getAttribute("data-task-id")),
+    ).toBe("200");
   });
 
   test("the focused card stays drawn while scrolled far away, and ArrowDown reaches the next undrawn row", async () => {

@@ -19,6 +19,53 @@ export interface CardMeasures {
   readonly track: (element: HTMLElement | null) => (() => void) | undefined;
 }
 
+/**
+ * Scrolls by the change of height of the cards above the anchor, so the
+ * anchor keeps its distance from the top of the window. The anchor is the
+ * first card the reader already saw that reached into the view before
+ * `changes` were laid out; cards drawn for the first time stood for space
+ * and take or give room upward. With no such card in view, the top of the
+ * view is the mark. Called from the resize observer, after the layout and
+ * before the paint of the frame that shows the new heights, so no frame
+ * shows the list moved. Before the changes, a card sat higher by the changes
+ * of the cards before it, and its bottom also by its own.
+ */
+function keepAnchorInPlace(
+  list: Element,
+  changes: ReadonlyMap<Element, number>,
+  firstSight: ReadonlySet<Element>,
+  rest: { px: number },
+): void {
+  let shift = 0;
+  let shiftAboveView: number | null = null;
+  for (const card of Array.from(list.children)) {
+    if (!card.hasAttribute(CARD_ID_ATTRIBUTE)) continue;
+    const change = changes.get(card) ?? 0;
+    const box = card.getBoundingClientRect();
+    const bottomBefore = box.bottom - shift - change;
+    if (bottomBefore > 0) {
+      shiftAboveView ??= shift;
+      if (box.top - shift >= window.innerHeight) break;
+      if (!firstSight.has(card)) {
+        correctScroll(shift, rest);
+        return;
+      }
+    }
+    shift += change;
+  }
+  correctScroll(shiftAboveView ?? shift, rest);
+}
+
+function correctScroll(by: number, rest: { px: number }): void {
+  const wanted = by + rest.px;
+  if (wanted === 0) return;
+  const from = window.scrollY;
+  window.scrollTo({ top: from + wanted, behavior: "instant" });
+  rest.px = wanted - (window.scrollY - from);
+  // A correction the page could not take at all (at either end) is not carried on.
+  if (Math.abs(rest.px) >= 1) rest.px = 0;
+}
+
 /** The heights of the cards of `tasks` in the list element of `listRef`, at the list's `width`. */
 export function useCardMeasures(
   listRef: RefObject<HTMLElement | null>,
@@ -31,7 +78,10 @@ export function useCardMeasures(
   // heights follow them.
   const [measures] = useState(() => new Map<string, Measure>());
   const [drawnIds] = useState(() => new Set<string>());
-  const [seen] = useState(() => new WeakSet<Element>());
+  // Each drawn card's height as last laid out, and the part of a scroll
+  // correction the page could not take (it scrolls by whole pixels).
+  const [shownHeights] = useState(() => new WeakMap<Element, number>());
+  const [scrollRest] = useState(() => ({ px: 0 }));
   const [measured, setMeasured] = useState(() => ({ byId: measures as ReadonlyMap<string, Measure> }));
 
   // A drawn card keeps its measured height after its record changes: a panel
@@ -60,42 +110,31 @@ export function useCardMeasures(
       observer.current ??= new ResizeObserver((entries) => {
         const { tasks: present, indexById: indices, heights: used } = latest.current;
         const listWidth = window.innerWidth;
-        // The first card already on screen before these measures: cards
-        // drawn for the first time above it take or give room upward, so it
-        // and everything after it stay where the reader sees them. Without
-        // one, the top of the visible area is the mark.
-        let anchorTop = 0;
-        for (const drawn of Array.from(listRef.current?.children ?? [])) {
-          if (!seen.has(drawn)) continue;
-          const box = drawn.getBoundingClientRect();
-          if (box.bottom > 0 && box.top < window.innerHeight) {
-            anchorTop = Math.max(0, box.top);
-            break;
-          }
-        }
+        // How much each card's height changed: against its last measure, or,
+        // for a card drawn for the first time, against the space it took.
+        const changes = new Map<Element, number>();
+        const firstSight = new Set<Element>();
         let changed = false;
-        let scrollBy = 0;
         for (const entry of entries) {
           const card = entry.target as HTMLElement;
           const id = card.getAttribute(CARD_ID_ATTRIBUTE);
           const index = id === null ? undefined : indices.get(id);
           if (id === null || index === undefined || !card.isConnected) continue;
-          const firstSight = !seen.has(card);
-          seen.add(card);
           // Unrounded, as the layout places the cards: a rounded height per
           // card would add up to whole rows over a long list.
           const height = entry.borderBoxSize[0]?.blockSize ?? card.offsetHeight;
-          // A card drawn for the first time may differ from the height its
-          // space had.
-          if (firstSight && card.getBoundingClientRect().top < anchorTop) {
-            scrollBy += height - (used[index] ?? height);
-          }
+          const shown = shownHeights.get(card);
+          if (shown === undefined) firstSight.add(card);
+          const previous = shown ?? used[index] ?? height;
+          shownHeights.set(card, height);
+          if (height !== previous) changes.set(card, height - previous);
           const before = measures.get(id);
           if (before?.height === height && before.task === present[index] && before.width === listWidth) continue;
           measures.set(id, { task: present[index]!, width: listWidth, height });
           changed = true;
         }
-        if (scrollBy !== 0) window.scrollTo({ top: window.scrollY + scrollBy, behavior: "instant" });
+        const list = listRef.current;
+        if (list && changes.size > 0) keepAnchorInPlace(list, changes, firstSight, scrollRest);
         if (changed) setMeasured({ byId: measures });
       });
       const cards = observer.current;
@@ -107,7 +146,7 @@ export function useCardMeasures(
         cards.unobserve(element);
       };
     },
-    [listRef, measures, seen, drawnIds],
+    [listRef, measures, shownHeights, scrollRest, drawnIds],
   );
   useEffect(() => () => observer.current?.disconnect(), []);
 

@@ -64,12 +64,18 @@ export function useCardWindow(
   const entering = useCardEntrances(indexById);
   const revealedId = useCardReveal(tasks);
 
-  const pinned = useSameIndices(
-    [...pinnedIds, revealedId].flatMap((id) => {
+  // The first and last cards are always drawn: Tab from the header and
+  // Shift+Tab from the new-task input reach the list's ends from the first
+  // frame, wherever the page is scrolled and whether or not the drawing has
+  // caught up with the scroll yet.
+  const ends = tasks.length === 0 ? [] : [0, tasks.length - 1];
+  const pinned = useSameIndices([
+    ...ends,
+    ...[...pinnedIds, revealedId].flatMap((id) => {
       const index = id === null ? undefined : indexById.get(id);
       return index === undefined ? [] : [index];
     }),
-  );
+  ]);
   const joined = joinedId === null ? null : (indexById.get(joinedId) ?? null);
   const plan = useMemo(() => planCardWindow(heights, span, pinned, joined), [heights, span, pinned, joined]);
 

@@ -40,41 +40,107 @@ TEST(StoreTextKind, ReadsWhatTheStoreHolds) {
   for (const auto& c : cases) EXPECT_EQ(classify_store_text(c.text), c.kind) << (c.text ? *c.text : "(none)");
 }
 
-// One run: the store as documents found it at start, then the reads of the
-// present text in order, each with the decision it must get.
+// One run: what each document recorded (at start, and once the page had
+// started), then the reads of the present text in order, each with the
+// decision it must get, and what the run leaves remembered.
 TEST(SnapshotDecision, OnlyAReadableListOrTheUsersChangeReplacesTheDaysSnapshot) {
   using enum SnapshotWrite;
   using Text = std::optional<std::string_view>;
   const Text kList = R"([{"id":"1","text":"Mine"}])", kSeed = R"([{"id":"s","text":"Seed"}])",
              kChanged = R"([{"id":"s","text":"Seed"},{"id":"2","text":"New"}])", kBad = "{not a list",
              kNone = std::nullopt, kEmpty = "[]";
+  struct Document {
+    std::string_view id;
+    Text at_start;
+    Text untouched;
+  };
   struct Read {
     Text present;
     SnapshotWrite write;
   };
   const struct {
     const char* run;
-    std::vector<Text> at_start;
+    std::optional<std::string> remembered;
+    std::vector<Document> documents;
     std::vector<Read> reads;
+    RepairMemoChange memo;
   } cases[] = {
-      {"a readable list replaces", {kList}, {{kList, Replace}, {kChanged, Replace}}},
-      {"nothing readable is kept", {kList}, {{kNone, Skip}, {kBad, Skip}, {kList, Replace}}},
-      {"an empty list never replaces", {kList}, {{kEmpty, IfNoneToday}, {kList, Replace}}},
-      {"started from an empty list", {kEmpty}, {{kEmpty, IfNoneToday}, {kList, Replace}}},
+      {"a readable list replaces",
+       {},
+       {{"a", kList, kList}},
+       {{kList, Replace}, {kChanged, Replace}},
+       RepairMemoChange::Keep},
+      {"nothing readable is kept",
+       {},
+       {{"a", kList, kList}},
+       {{kNone, Skip}, {kBad, Skip}, {kList, Replace}},
+       RepairMemoChange::Keep},
+      {"an empty list never replaces",
+       {},
+       {{"a", kList, kList}},
+       {{kEmpty, IfNoneToday}, {kList, Replace}},
+       RepairMemoChange::Keep},
+      {"started from an empty list",
+       {},
+       {{"a", kEmpty, kEmpty}},
+       {{kEmpty, IfNoneToday}, {kList, Replace}},
+       RepairMemoChange::Keep},
       {"the seed list after an unreadable store",
-       {kBad},
-       {{kSeed, IfNoneToday}, {kSeed, IfNoneToday}, {kChanged, Replace}, {kSeed, Replace}}},
-      {"the seed list after a wiped store", {kNone}, {{kSeed, IfNoneToday}, {kChanged, Replace}}},
-      {"no record of the start", {}, {{kSeed, IfNoneToday}, {kChanged, Replace}}},
-      {"a reload after the repair: the first record counts", {kBad, kSeed}, {{kSeed, IfNoneToday}}},
-      {"a reload that finds an unreadable store", {kList, kBad}, {{kSeed, IfNoneToday}, {kChanged, Replace}}},
-      {"the first read before the page's write", {kBad}, {{kBad, Skip}, {kNone, Skip}, {kSeed, IfNoneToday}}},
+       {},
+       {{"a", kBad, kSeed}},
+       {{kSeed, IfNoneToday}, {kSeed, IfNoneToday}, {kChanged, Replace}, {kSeed, IfNoneToday}},
+       RepairMemoChange::Remember},
+      // The first read comes after the user's change: the change is still told from the seed.
+      {"the user's change read first", {}, {{"a", kBad, kSeed}}, {{kChanged, Replace}}, RepairMemoChange::Remember},
+      {"the seed list after a wiped store",
+       {},
+       {{"a", kNone, kSeed}},
+       {{kSeed, IfNoneToday}, {kChanged, Replace}},
+       RepairMemoChange::Remember},
+      {"no record of the start", {}, {}, {{kSeed, IfNoneToday}, {kChanged, IfNoneToday}}, RepairMemoChange::Keep},
+      {"the page had not started at the read",
+       {},
+       {{"a", kBad, kNone}, {"a", kBad, kSeed}},
+       {{kChanged, Replace}},
+       RepairMemoChange::Remember},
+      {"a reload after the repair: the first document counts",
+       {},
+       {{"a", kBad, kSeed}, {"b", kSeed, kChanged}},
+       {{kSeed, IfNoneToday}, {kChanged, Replace}},
+       RepairMemoChange::Remember},
+      {"a reload that finds an unreadable store",
+       {},
+       {{"a", kList, kList}, {"b", kBad, kSeed}},
+       {{kSeed, IfNoneToday}, {kChanged, Replace}},
+       RepairMemoChange::Remember},
+      {"the first read before the page's write",
+       {},
+       {{"a", kBad, kNone}},
+       {{kBad, Skip}, {kNone, Skip}, {kSeed, IfNoneToday}},
+       RepairMemoChange::Keep},
+      // A later run remembers the repair: its untouched seed is no list of the user's.
+      {"a later run from the untouched seed",
+       std::string(*kSeed),
+       {{"a", kSeed, kSeed}},
+       {{kSeed, IfNoneToday}, {kChanged, Replace}},
+       RepairMemoChange::Keep},
+      {"a later run from the user's own list",
+       std::string(*kSeed),
+       {{"a", kChanged, kChanged}},
+       {{kChanged, Replace}},
+       RepairMemoChange::Forget},
   };
   for (const auto& c : cases) {
-    SnapshotRun run;
-    for (const Text& text : c.at_start) run.record_store_at_start(text);
+    SnapshotRun run(c.remembered);
+    for (const Document& document : c.documents)
+      run.record_document(document.id, document.at_start, document.untouched);
     for (std::size_t i = 0; i < c.reads.size(); ++i) {
       EXPECT_EQ(run.decide(c.reads[i].present), c.reads[i].write) << c.run << ", read " << i + 1;
+    }
+    const RepairMemo memo = run.repair_memo();
+    EXPECT_EQ(memo.change, c.memo) << c.run;
+    if (memo.change == RepairMemoChange::Remember) {
+      EXPECT_EQ(memo.list, *kSeed) << c.run;
     }
   }
 }
@@ -174,6 +240,21 @@ TEST_F(SnapshotFolder, ReadsSnapshotsNewestFirstAndMarksUnreadableOnes) {
   EXPECT_EQ(files[0].text, "[0]");
   EXPECT_EQ(files[1].text, std::nullopt);  // beyond the read limit
   EXPECT_EQ(files[2].text, "[2]");
+}
+
+TEST_F(SnapshotFolder, TheRepairMemoIsWrittenReadBackAndForgottenBesideTheSnapshots) {
+  EXPECT_EQ(read_repair_memo(folder), std::nullopt);
+  ASSERT_TRUE(keep_repair_memo(folder, {.change = RepairMemoChange::Remember, .list = "[1]"}, ops));
+  EXPECT_EQ(read_repair_memo(folder), "[1]");
+  // Snapshots are trimmed and offered past it.
+  put(today, "[]");
+  EXPECT_EQ(read_snapshot_files(folder).size(), 1u);
+  ASSERT_TRUE(keep_repair_memo(folder, {}, ops));
+  EXPECT_EQ(read_repair_memo(folder), "[1]");
+  ASSERT_TRUE(keep_repair_memo(folder, {.change = RepairMemoChange::Forget, .list = {}}, ops));
+  EXPECT_EQ(read_repair_memo(folder), std::nullopt);
+  // Forgetting what is not there is no failure.
+  EXPECT_TRUE(keep_repair_memo(folder, {.change = RepairMemoChange::Forget, .list = {}}, ops));
 }
 
 TEST(RestoreOffer, HandsEveryTextOverAsAJsonStringOrNull) {

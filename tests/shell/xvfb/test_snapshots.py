@@ -171,8 +171,6 @@ class Snapshots(unittest.TestCase):
         self.end_driven(driver, window, pid)
         self.assertEqual(self.read_snapshot(), GOOD_LIST)
 
-    @unittest.skip("the keeper's first read can come after the typed change on a loaded machine; "
-                   "the change is then taken as the run's first list")
     def test_a_list_changed_after_an_unreadable_start_is_kept(self):
         """A user who goes on working after the repair still gets snapshots."""
         self.store_unreadable_text_with_a_good_snapshot()
@@ -186,6 +184,21 @@ class Snapshots(unittest.TestCase):
             self.stored_list(driver)), SETTLE, "the new task in the stored list")
         self.end_driven(driver, window, pid)
         self.assertEqual(self.read_snapshot(), changed)
+
+    def test_a_later_run_from_the_untouched_seed_leaves_the_good_snapshot(self):
+        """The repair is remembered: the next start finds the seed list stored, as
+        readable as any list of the user's, and still may not replace the day's snapshot."""
+        self.store_unreadable_text_with_a_good_snapshot()
+        driver, window, pid = self.start_driven()
+        seed = wait_until(lambda: (lambda text: text if "Morning Routine" in text else None)(
+            self.stored_list(driver) or ""), START, "the seed list")
+        self.end_driven(driver, window, pid)
+        self.assertEqual(self.read_snapshot(), GOOD_LIST)
+
+        driver, window, pid = self.start_driven()
+        self.assertEqual(self.stored_list(driver), seed)
+        self.end_driven(driver, window, pid)
+        self.assertEqual(self.read_snapshot(), GOOD_LIST)
 
     def test_the_menu_item_offers_the_files_and_restoring_one_is_undoable(self):
         self.folder.mkdir(parents=True)
@@ -232,7 +245,8 @@ class Snapshots(unittest.TestCase):
         mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "ro,size=64k", "tidra-ro", str(folder)],
                                  capture_output=True, text=True)
         if mounted.returncode != 0:
-            self.skipTest(f"cannot make a read-only folder as root: {mounted.stderr.strip()}")
+            self.skipTest("as root, a read-only folder needs the right to mount (CAP_SYS_ADMIN) a tmpfs over it: "
+                          f"{mounted.stderr.strip()}")
         self.addCleanup(subprocess.run, ["umount", str(folder)], check=False)
 
 
