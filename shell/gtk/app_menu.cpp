@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "core/menu_model.hpp"
+#include "gtk/backup_keeper.hpp"
 #include "gtk/gobject_handles.hpp"
-#include "gtk/snapshot_keeper.hpp"
 #include "gtk/window_commands.hpp"
 
 namespace tidra::gtk {
@@ -78,7 +78,7 @@ class AppMenu {
     name_ = product;
     version_ = context.package_info.version.to_string();
     menus_ = build_app_menu(product, product);
-    snapshot_folder_ = snapshot_folder(context);
+    backup_folder_ = backup_folder(context);
   }
 
   ~AppMenu() {
@@ -154,7 +154,7 @@ class AppMenu {
       if (name == "zoom") return toggle_maximized(window_);
       if (name == "toggle-fullscreen") return toggle_fullscreen(window_);
     }
-    if (web_view_ && name == "restore-backup") return offer_snapshots_for_restore(web_view_, snapshot_folder_);
+    if (web_view_ && name == "restore-backup") return offer_backups_for_restore(web_view_, backup_folder_);
     if (web_view_) {
       static constexpr std::pair<std::string_view, const char*> kEditing[] = {
           {"undo", WEBKIT_EDITING_COMMAND_UNDO},   {"redo", WEBKIT_EDITING_COMMAND_REDO},
@@ -226,7 +226,7 @@ class AppMenu {
   WebKitWebView* web_view_;  // weak
   std::string name_;
   std::string version_;
-  std::string snapshot_folder_;
+  std::string backup_folder_;
   std::vector<Menu> menus_;
   std::vector<MenuKey> keys_;
   GObjectPtr<GMenu> popup_model_;

@@ -1,5 +1,5 @@
-// Restoring a day snapshot through the dialog the shell's menu item opens
-// (the shell calls window.tidraRestore.offer with the snapshot files).
+// Restoring a day backup through the dialog the shell's menu item opens
+// (the shell calls window.tidraRestore.offer with the backup files).
 import { expect, test } from "vitest";
 import type { Page } from "playwright-core";
 import { expectFocus, listJson, ROW, storageItem, taskRowLabels, TODOS_KEY, useBrowser } from "./harness";
@@ -13,27 +13,27 @@ const YESTERDAY = listJson([
 ]);
 const OLDER = listJson([{ id: "o1", text: "Older plan" }]);
 
-const SNAPSHOTS = [
+const BACKUPS = [
   { date: "2025-12-12", text: OLDER },
   { date: "2025-12-14", text: "{broken" },
   { date: "2025-12-13", text: YESTERDAY },
   { date: "2025-12-11", text: null },
 ];
 
-function offer(page: Page, snapshots: unknown) {
+function offer(page: Page, backups: unknown) {
   return page.evaluate(
     (value) => (window as unknown as { tidraRestore?: { offer(v: unknown): void } }).tidraRestore?.offer(value),
-    snapshots,
+    backups,
   );
 }
 
 function choices(page: Page) {
-  return page.getByRole("dialog", { name: "Restore from Backup" }).locator("[data-snapshot]");
+  return page.getByRole("dialog", { name: "Restore from Backup" }).locator("[data-backup]");
 }
 
-test("snapshots are listed newest first with their counts; unreadable ones cannot be chosen", async () => {
+test("backups are listed newest first with their counts; unreadable ones cannot be chosen", async () => {
   const page = await harness.open({ storage: { [TODOS_KEY]: PRESENT } });
-  await offer(page, SNAPSHOTS);
+  await offer(page, BACKUPS);
   const dialog = page.getByRole("dialog", { name: "Restore from Backup" });
   await dialog.waitFor();
   expect(await dialog.getAttribute("aria-modal")).toBe("true");
@@ -44,8 +44,8 @@ test("snapshots are listed newest first with their counts; unreadable ones canno
     "Fri Dec 12 2025 1 task · 1 open",
     "Thu Dec 11 2025 Unreadable",
   ]);
-  // Focus starts on the newest readable snapshot.
-  expect(await page.evaluate(() => document.activeElement?.getAttribute("data-snapshot"))).toBe("2025-12-13");
+  // Focus starts on the newest readable backup.
+  expect(await page.evaluate(() => document.activeElement?.getAttribute("data-backup"))).toBe("2025-12-13");
   const broken = choices(page).first();
   expect(await broken.isDisabled()).toBe(true);
   await broken.click({ force: true });
@@ -57,13 +57,13 @@ test("snapshots are listed newest first with their counts; unreadable ones canno
   await page.context().close();
 });
 
-test("a chosen snapshot replaces the list as one change, and undo brings the previous list back", async () => {
+test("a chosen backup replaces the list as one change, and undo brings the previous list back", async () => {
   const page = await harness.open({ storage: { [TODOS_KEY]: PRESENT } });
-  await offer(page, SNAPSHOTS);
+  await offer(page, BACKUPS);
   await choices(page).nth(1).waitFor();
-  // From the keyboard: down to the older snapshot, up again, Enter restores.
+  // From the keyboard: down to the older backup, up again, Enter restores.
   await page.keyboard.press("ArrowDown");
-  expect(await page.evaluate(() => document.activeElement?.getAttribute("data-snapshot"))).toBe("2025-12-12");
+  expect(await page.evaluate(() => document.activeElement?.getAttribute("data-backup"))).toBe("2025-12-12");
   await page.keyboard.press("ArrowUp");
   await page.keyboard.press("Enter");
   // Keys belong to the list again at once, while the dialog still plays its exit.
@@ -110,7 +110,7 @@ test("Escape, the close button and the backdrop close the dialog without a chang
     () => page.getByRole("button", { name: "Close restore dialog" }).click(),
     () => page.mouse.click(10, 10),
   ]) {
-    await offer(page, SNAPSHOTS);
+    await offer(page, BACKUPS);
     await choices(page).first().waitFor();
     await close();
     await page.getByRole("dialog").waitFor({ state: "detached" });
@@ -121,7 +121,7 @@ test("Escape, the close button and the backdrop close the dialog without a chang
   await page.context().close();
 });
 
-test("with no snapshots the dialog says so", async () => {
+test("with no backups the dialog says so", async () => {
   const page = await harness.open();
   await offer(page, []);
   await page
