@@ -1,12 +1,12 @@
-// The restore dialog: the day snapshots the shell keeps, newest first, with
+// The restore dialog: the day backups the shell keeps, newest first, with
 // their number of tasks and open tasks. Choosing one replaces the list as one
 // change, so undo brings the list before it back. Unlike the shortcuts dialog
-// it takes keyboard focus: arrows move between snapshots, Enter or Space
+// it takes keyboard focus: arrows move between backups, Enter or Space
 // restores, Escape closes, and no key reaches the list behind it.
 import { useEffect, useMemo, useRef, type KeyboardEvent } from "react";
 import { AnimatePresence, m } from "motion/react";
 import { formatDateString } from "../engine";
-import { snapshotDateTime, summariseSnapshot, type SnapshotOffer, type SnapshotSummary } from "../engine/snapshots";
+import { backupDateTime, summariseBackup, type BackupOffer, type BackupSummary } from "../engine/backupOffers";
 import { useController } from "./controller";
 import { dialogBackdropMotion, dialogPanelMotion } from "./elementMotion";
 import { X } from "./icons";
@@ -16,11 +16,11 @@ import { toolbarButtonClass } from "./toolbarButton";
 const clock = { now: () => Date.now() };
 
 function dateLabel(date: string): string {
-  const time = snapshotDateTime(date);
+  const time = backupDateTime(date);
   return Number.isNaN(time) ? date : formatDateString(time);
 }
 
-function countsLabel(summary: Extract<SnapshotSummary, { readable: true }>): string {
+function countsLabel(summary: Extract<BackupSummary, { readable: true }>): string {
   const tasks = summary.tasks === 1 ? "1 task" : `${summary.tasks} tasks`;
   return `${tasks} · ${summary.openTasks} open`;
 }
@@ -35,9 +35,9 @@ export function RestoreDialogHost() {
   );
 }
 
-function RestoreDialog({ offer, onClose }: { readonly offer: readonly SnapshotOffer[]; readonly onClose: () => void }) {
+function RestoreDialog({ offer, onClose }: { readonly offer: readonly BackupOffer[]; readonly onClose: () => void }) {
   const { dispatch } = useController();
-  const summaries = useMemo(() => offer.map((snapshot) => summariseSnapshot(snapshot, clock)), [offer]);
+  const summaries = useMemo(() => offer.map((backup) => summariseBackup(backup, clock)), [offer]);
   const panel = useRef<HTMLDivElement>(null);
 
   // Focus moves into the dialog, and back to where it was as soon as the
@@ -46,7 +46,7 @@ function RestoreDialog({ offer, onClose }: { readonly offer: readonly SnapshotOf
   const before = useRef<HTMLElement | null>(null);
   useEffect(() => {
     before.current = document.activeElement instanceof HTMLElement ? document.activeElement : null;
-    const first = panel.current?.querySelector<HTMLButtonElement>("[data-snapshot]:not(:disabled)");
+    const first = panel.current?.querySelector<HTMLButtonElement>("[data-backup]:not(:disabled)");
     (first ?? panel.current?.querySelector<HTMLButtonElement>("button"))?.focus();
   }, []);
 
@@ -57,7 +57,7 @@ function RestoreDialog({ offer, onClose }: { readonly offer: readonly SnapshotOf
     onClose();
   };
 
-  const restore = (summary: SnapshotSummary) => {
+  const restore = (summary: BackupSummary) => {
     if (!summary.readable) return;
     dispatch({ type: "replaceList", list: summary.list });
     leave();
@@ -73,7 +73,7 @@ function RestoreDialog({ offer, onClose }: { readonly offer: readonly SnapshotOf
     }
     if (event.key !== "ArrowDown" && event.key !== "ArrowUp") return;
     event.preventDefault();
-    const choices = [...(panel.current?.querySelectorAll<HTMLButtonElement>("[data-snapshot]:not(:disabled)") ?? [])];
+    const choices = [...(panel.current?.querySelectorAll<HTMLButtonElement>("[data-backup]:not(:disabled)") ?? [])];
     if (choices.length === 0) return;
     const index = choices.indexOf(document.activeElement as HTMLButtonElement);
     const next = event.key === "ArrowDown" ? Math.min(index + 1, choices.length - 1) : Math.max(index - 1, 0);
@@ -124,7 +124,7 @@ function RestoreDialog({ offer, onClose }: { readonly offer: readonly SnapshotOf
                 <li key={summary.date}>
                   <button
                     type="button"
-                    data-snapshot={summary.date}
+                    data-backup={summary.date}
                     disabled={!summary.readable}
                     onClick={() => restore(summary)}
                     className={

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "core/menu_model.hpp"
+#include "gtk/backup_keeper.hpp"
 #include "gtk/gobject_handles.hpp"
 #include "gtk/page_editing.hpp"
-#include "gtk/snapshot_keeper.hpp"
 #include "gtk/window_commands.hpp"
 
 namespace tidra::gtk {
@@ -78,7 +78,7 @@ class AppMenu {
     name_ = product;
     version_ = context.package_info.version.to_string();
     menus_ = build_app_menu(product, product);
-    snapshot_folder_ = snapshot_folder(context);
+    backup_folder_ = backup_folder(context);
   }
 
   ~AppMenu() {
@@ -155,7 +155,7 @@ class AppMenu {
       if (name == "zoom") return toggle_maximized(window_);
       if (name == "toggle-fullscreen") return toggle_fullscreen(window_);
     }
-    if (web_view_ && name == "restore-backup") return offer_snapshots_for_restore(web_view_, snapshot_folder_);
+    if (web_view_ && name == "restore-backup") return offer_backups_for_restore(web_view_, backup_folder_);
     if (web_view_ && name == "undo") return run_page_edit_step(web_view_, EditStep::Undo);
     if (web_view_ && name == "redo") return run_page_edit_step(web_view_, EditStep::Redo);
     if (web_view_) {
@@ -230,7 +230,7 @@ class AppMenu {
   WeakRef<WebKitWebView> web_view_;
   std::string name_;
   std::string version_;
-  std::string snapshot_folder_;
+  std::string backup_folder_;
   std::vector<Menu> menus_;
   std::vector<MenuKey> keys_;
   GObjectPtr<GMenu> popup_model_;

@@ -21,6 +21,7 @@
 #include "entry/application.hpp"
 #include "gtk/app_menu.hpp"
 #include "gtk/automation.hpp"
+#include "gtk/backup_keeper.hpp"
 #include "gtk/command_channel.hpp"
 #include "gtk/file_drops.hpp"
 #include "gtk/first_paint_probe.hpp"
@@ -28,7 +29,6 @@
 #include "gtk/main_window.hpp"
 #include "gtk/navigation_lock.hpp"
 #include "gtk/page_view.hpp"
-#include "gtk/snapshot_keeper.hpp"
 #include "gtk/web_context.hpp"
 #include "gtk/window_commands.hpp"
 
@@ -134,7 +134,7 @@ class GtkShell final : public Application {
     return FALSE;
   }
 
-  // The loop has ended, the name is given up and the last snapshot has been
+  // The loop has ended, the name is given up and the last backup has been
   // taken. The process ends only once WebKit's processes have ended: the
   // network process commits the page's storage on its way out, and the next
   // start must read what the user left, not what was there before.
@@ -208,8 +208,8 @@ class GtkShell final : public Application {
       install_app_menu(application_.get(), window, page_view.get(), context());
       menu_installed_ = true;
     }
-    install_snapshot_keeper(application_.get(), window, page_view.get(), context());
-    // After the keeper's handler, so the last snapshot is in first.
+    install_backup_keeper(application_.get(), window, page_view.get(), context());
+    // After the keeper's handler, so the last backup is in first.
     g_signal_connect(window, "delete-event", G_CALLBACK(on_window_closing), page_view.get());
     if (options_.allow_automation) serve_automation_sessions(web_context_.get(), page_view.get());
     if (options_.report_first_paint) {

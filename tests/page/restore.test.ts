@@ -1,5 +1,5 @@
-// Restoring a day snapshot through the dialog the shell's menu item opens
-// (the shell calls the page function pageFunctions.restoreOffer with the snapshot files).
+// Restoring a day backup through the dialog the shell's menu item opens
+// (the shell calls the page function pageFunctions.restoreOffer with the backup files).
 import { expect, test } from "vitest";
 import type { Page } from "playwright-core";
 import { pageFunctions } from "../../page/shellContract";
@@ -14,7 +14,7 @@ const YESTERDAY = listJson([
 ]);
 const OLDER = listJson([{ id: "o1", text: "Older plan" }]);
 
-const SNAPSHOTS = [
+const BACKUPS = [
   { date: "2025-12-12", text: OLDER },
   { date: "2025-12-14", text: "{broken" },
   { date: "2025-12-13", text: YESTERDAY },
@@ -22,24 +22,24 @@ const SNAPSHOTS = [
 ];
 
 /** What the shell's menu item does: calls the page function it shares with the page. */
-function offer(page: Page, snapshots: unknown) {
+function offer(page: Page, backups: unknown) {
   return page.evaluate(
     ({ path, value }) => {
       const [global, member] = path.split(".") as [string, string];
       const holder = (window as unknown as Record<string, Record<string, (v: unknown) => void> | undefined>)[global];
       holder?.[member]?.(value);
     },
-    { path: pageFunctions.restoreOffer, value: snapshots },
+    { path: pageFunctions.restoreOffer, value: backups },
   );
 }
 
 function choices(page: Page) {
-  return page.getByRole("dialog", { name: "Restore from Backup" }).locator("[data-snapshot]");
+  return page.getByRole("dialog", { name: "Restore from Backup" }).locator("[data-backup]");
 }
 
-test("snapshots are listed newest first with their counts; unreadable ones cannot be chosen", async () => {
+test("backups are listed newest first with their counts; unreadable ones cannot be chosen", async () => {
   const page = await harness.open({ storage: { [TODOS_KEY]: PRESENT } });
-  await offer(page, SNAPSHOTS);
+  await offer(page, BACKUPS);
   const dialog = page.getByRole("dialog", { name: "Restore from Backup" });
   await dialog.waitFor();
   expect(await dialog.getAttribute("aria-modal")).toBe("true");
@@ -50,8 +50,8 @@ test("snapshots are listed newest first with their counts; unreadable ones canno
     "Fri Dec 12 2025 1 task · 1 open",
     "Thu Dec 11 2025 Unreadable",
   ]);
-  // Focus starts on the newest readable snapshot.
-  expect(await page.evaluate(() => document.activeElement?.getAttribute("data-snapshot"))).toBe("2025-12-13");
+  // Focus starts on the newest readable backup.
+  expect(await page.evaluate(() => document.activeElement?.getAttribute("data-backup"))).toBe("2025-12-13");
   const broken = choices(page).first();
   expect(await broken.isDisabled()).toBe(true);
   await broken.click({ force: true });
@@ -63,13 +63,13 @@ test("snapshots are listed newest first with their counts; unreadable ones canno
   await page.context().close();
 });
 
-test("a chosen snapshot replaces the list as one change, and undo brings the previous list back", async () => {
+test("a chosen backup replaces the list as one change, and undo brings the previous list back", async () => {
   const page = await harness.open({ storage: { [TODOS_KEY]: PRESENT } });
-  await offer(page, SNAPSHOTS);
+  await offer(page, BACKUPS);
   await choices(page).nth(1).waitFor();
-  // From the keyboard: down to the older snapshot, up again, Enter restores.
+  // From the keyboard: down to the older backup, up again, Enter restores.
   await page.keyboard.press("ArrowDown");
-  expect(await page.evaluate(() => document.activeElement?.getAttribute("data-snapshot"))).toBe("2025-12-12");
+  expect(await page.evaluate(() => document.activeElement?.getAttribute("data-backup"))).toBe("2025-12-12");
   await page.keyboard.press("ArrowUp");
   await page.keyboard.press("Enter");
   // Keys belong to the list again at once, while the dialog still plays its exit.
@@ -116,7 +116,7 @@ test("Escape, the close button and the backdrop close the dialog without a chang
     () => page.getByRole("button", { name: "Close restore dialog" }).click(),
     () => page.mouse.click(10, 10),
   ]) {
-    await offer(page, SNAPSHOTS);
+    await offer(page, BACKUPS);
     await choices(page).first().waitFor();
     await close();
     await page.getByRole("dialog").waitFor({ state: "detached" });
@@ -127,7 +127,7 @@ test("Escape, the close button and the backdrop close the dialog without a chang
   await page.context().close();
 });
 
-test("with no snapshots the dialog says so", async () => {
+test("with no backups the dialog says so", async () => {
   const page = await harness.open();
   await offer(page, []);
   await page

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real lumora executable under Xvfb + openbox: the window, its size and
 # limits, closing, the fatal start-up path, the command line, local storage
-# across restarts and however the app ends, daily snapshots, the navigation
+# across restarts and however the app ends, daily backups, the navigation
 # lock with drops, and what assistive technology reads over AT-SPI. Needs a
 # finished build (scripts/setup.sh).
 set -euo pipefail
@@ -14,7 +14,7 @@ cd "$root/tests/shell/xvfb"
 # the machine's desktop may take part.
 status=0
 dbus-run-session --config-file="$PWD/session-bus.conf" -- \
-  python3 -m unittest -v test_window test_lifecycle test_storage test_durability test_snapshots test_navigation 2>&1 || status=1
+  python3 -m unittest -v test_window test_lifecycle test_storage test_durability test_backups test_navigation 2>&1 || status=1
 # pyatspi is a Debian package: the system's Python reads the accessibility bus.
 dbus-run-session --config-file="$PWD/session-bus.conf" -- \
   /usr/bin/python3 -m unittest -v test_accessibility 2>&1 || status=1

@@ -1,10 +1,10 @@
-"""Daily snapshots of the task list, kept by the shell under the data home.
+"""Daily backups of the task list, kept by the shell under the data home.
 
 The real lumora (or lumora-webdriver, where the page's storage must be read
-or set) in an isolated home: the first start keeps the day's snapshot, a
+or set) in an isolated home: the first start keeps the day's backup, a
 change followed by Ctrl+Q updates it, old days are trimmed, a folder that
 cannot be written costs one line on standard error and nothing else, and an
-unreadable store never replaces a good snapshot.
+unreadable store never replaces a good backup.
 """
 
 import datetime
@@ -31,7 +31,7 @@ def tearDownModule():
     display.stop()
 
 
-def snapshot_name(day: datetime.date) -> str:
+def backup_name(day: datetime.date) -> str:
     return f"tidra-todos-{day.isoformat()}.json"
 
 
@@ -39,7 +39,7 @@ GOOD_LIST = json.dumps([{"id": "g1", "text": "Good list", "completed": False, "e
                          "subtasks": []}], separators=(",", ":"))
 
 
-class Snapshots(unittest.TestCase):
+class Backups(unittest.TestCase):
     def setUp(self):
         self.sandbox = Sandbox()
         self.addCleanup(self.sandbox.remove)
@@ -78,12 +78,12 @@ class Snapshots(unittest.TestCase):
 
     # --- the folder ------------------------------------------------------------
 
-    def snapshot(self, day: datetime.date | None = None) -> Path:
-        return self.folder / snapshot_name(day or self.today)
+    def backup(self, day: datetime.date | None = None) -> Path:
+        return self.folder / backup_name(day or self.today)
 
-    def read_snapshot(self, day: datetime.date | None = None) -> str | None:
+    def read_backup(self, day: datetime.date | None = None) -> str | None:
         try:
-            return self.snapshot(day).read_text()
+            return self.backup(day).read_text()
         except FileNotFoundError:
             return None
 
@@ -96,8 +96,8 @@ class Snapshots(unittest.TestCase):
         driver, window, pid = self.start_driven()
         stored = self.stored_list(driver)
         self.assertTrue(stored)
-        wait_until(lambda: self.read_snapshot() == stored, START, "today's snapshot of the stored list")
-        self.assertEqual(sorted(p.name for p in self.folder.iterdir()), [snapshot_name(self.today)])
+        wait_until(lambda: self.read_backup() == stored, START, "today's backup of the stored list")
+        self.assertEqual(sorted(p.name for p in self.folder.iterdir()), [backup_name(self.today)])
 
         window.activate()
         window.press_keys("slash")
@@ -107,21 +107,21 @@ class Snapshots(unittest.TestCase):
             self.stored_list(driver)), SETTLE, "the new task in the stored list")
 
         self.end_driven(driver, window, pid)
-        self.assertEqual(self.read_snapshot(), changed)
+        self.assertEqual(self.read_backup(), changed)
         # No temporary file is left behind.
-        self.assertEqual(sorted(p.name for p in self.folder.iterdir()), [snapshot_name(self.today)])
+        self.assertEqual(sorted(p.name for p in self.folder.iterdir()), [backup_name(self.today)])
 
-    def test_sixteen_days_of_snapshots_are_trimmed_to_fourteen(self):
+    def test_sixteen_days_of_backups_are_trimmed_to_fourteen(self):
         self.folder.mkdir(parents=True)
         for back in range(1, 17):
-            self.snapshot(self.today - datetime.timedelta(days=back)).write_text("[]")
-        (self.folder / "notes.txt").write_text("not a snapshot")
+            self.backup(self.today - datetime.timedelta(days=back)).write_text("[]")
+        (self.folder / "notes.txt").write_text("not a backup")
 
         app, window = self.start_plain()
-        expected = sorted([snapshot_name(self.today - datetime.timedelta(days=back)) for back in range(14)]
+        expected = sorted([backup_name(self.today - datetime.timedelta(days=back)) for back in range(14)]
                           + ["notes.txt"])
         wait_until(lambda: sorted(p.name for p in self.folder.iterdir()) == expected, START,
-                   "fourteen days of snapshots")
+                   "fourteen days of backups")
         self.quit_with_ctrl_q(window, app.process.pid)
         self.assertEqual(app.wait(), 0, app.stderr())
 
@@ -130,7 +130,7 @@ class Snapshots(unittest.TestCase):
         self.make_read_only(self.folder)
         app, window = self.start_plain()
         line = wait_until(lambda: [l for l in app.stderr().splitlines() if "snapshot" in l], START,
-                          "the failed snapshot's line")
+                          "the failed backup's line")
         self.assertIn(str(self.folder), line[0])
 
         # The app goes on: it takes keys, keeps its window, and quitting ends it with 0.
@@ -145,22 +145,22 @@ class Snapshots(unittest.TestCase):
         self.assertEqual(len([l for l in app.stderr().splitlines() if "snapshot" in l]), 1, app.stderr())
         self.assertEqual(list(self.folder.iterdir()), [])
 
-    def store_unreadable_text_with_a_good_snapshot(self):
-        """A run in which the store goes bad while the day already has a good snapshot."""
+    def store_unreadable_text_with_a_good_backup(self):
+        """A run in which the store goes bad while the day already has a good backup."""
         driver, window, pid = self.start_driven()
-        wait_until(lambda: self.read_snapshot(), START, "today's first snapshot")
+        wait_until(lambda: self.read_backup(), START, "today's first backup")
         driver.run("localStorage.setItem('tidra-todos', '{not a list')")
-        self.snapshot().write_text(GOOD_LIST)
+        self.backup().write_text(GOOD_LIST)
         self.end_driven(driver, window, pid)
 
-    def test_an_unreadable_store_leaves_the_existing_snapshot_untouched(self):
-        self.store_unreadable_text_with_a_good_snapshot()
-        self.assertEqual(self.read_snapshot(), GOOD_LIST)
+    def test_an_unreadable_store_leaves_the_existing_backup_untouched(self):
+        self.store_unreadable_text_with_a_good_backup()
+        self.assertEqual(self.read_backup(), GOOD_LIST)
 
         # The next start finds the bad text (the page keeps it aside) and shows
-        # its seed list instead, and stores that: neither the first snapshot,
+        # its seed list instead, and stores that: neither the first backup,
         # read again until the store holds a list, nor the one at quit may
-        # replace the day's good snapshot with it.
+        # replace the day's good backup with it.
         driver, window, pid = self.start_driven()
         wait_until(lambda: "Morning Routine" in (self.stored_list(driver) or ""), START,
                    "the page's seed list in place of the unreadable text")
@@ -169,11 +169,11 @@ class Snapshots(unittest.TestCase):
         self.assertEqual(len(kept_aside), 1, "the page did not find the unreadable text")
         self.assertRegex(kept_aside[0], r"^tidra-todos-unreadable-")
         self.end_driven(driver, window, pid)
-        self.assertEqual(self.read_snapshot(), GOOD_LIST)
+        self.assertEqual(self.read_backup(), GOOD_LIST)
 
     def test_a_list_changed_after_an_unreadable_start_is_kept(self):
-        """A user who goes on working after the repair still gets snapshots."""
-        self.store_unreadable_text_with_a_good_snapshot()
+        """A user who goes on working after the repair still gets backups."""
+        self.store_unreadable_text_with_a_good_backup()
         driver, window, pid = self.start_driven()
         wait_until(lambda: "Morning Routine" in (self.stored_list(driver) or ""), START, "the seed list")
         window.activate()
@@ -183,38 +183,38 @@ class Snapshots(unittest.TestCase):
         changed = wait_until(lambda: (lambda text: text if "Worked on" in text else None)(
             self.stored_list(driver)), SETTLE, "the new task in the stored list")
         self.end_driven(driver, window, pid)
-        self.assertEqual(self.read_snapshot(), changed)
+        self.assertEqual(self.read_backup(), changed)
 
-    def test_a_later_run_from_the_untouched_seed_leaves_the_good_snapshot(self):
+    def test_a_later_run_from_the_untouched_seed_leaves_the_good_backup(self):
         """The repair is remembered: the next start finds the seed list stored, as
-        readable as any list of the user's, and still may not replace the day's snapshot."""
-        self.store_unreadable_text_with_a_good_snapshot()
+        readable as any list of the user's, and still may not replace the day's backup."""
+        self.store_unreadable_text_with_a_good_backup()
         driver, window, pid = self.start_driven()
         seed = wait_until(lambda: (lambda text: text if "Morning Routine" in text else None)(
             self.stored_list(driver) or ""), START, "the seed list")
         self.end_driven(driver, window, pid)
-        self.assertEqual(self.read_snapshot(), GOOD_LIST)
+        self.assertEqual(self.read_backup(), GOOD_LIST)
 
         driver, window, pid = self.start_driven()
         self.assertEqual(self.stored_list(driver), seed)
         self.end_driven(driver, window, pid)
-        self.assertEqual(self.read_snapshot(), GOOD_LIST)
+        self.assertEqual(self.read_backup(), GOOD_LIST)
 
     def test_the_menu_item_offers_the_files_and_restoring_one_is_undoable(self):
         self.folder.mkdir(parents=True)
         yesterday, before = (self.today - datetime.timedelta(days=n) for n in (1, 2))
-        self.snapshot(yesterday).write_text(GOOD_LIST)
-        self.snapshot(before).write_text("{broken")
+        self.backup(yesterday).write_text(GOOD_LIST)
+        self.backup(before).write_text("{broken")
         driver, window, pid = self.start_driven()
-        present = wait_until(lambda: self.read_snapshot(), START, "today's first snapshot")
+        present = wait_until(lambda: self.read_backup(), START, "today's first backup")
 
         # The File menu's item, activated as the menu does: the application's action.
         display.run(["gdbus", "call", "--session", "--dest", APP_ID, "--object-path",
                      "/" + APP_ID.replace(".", "/"), "--method", "org.gtk.Actions.Activate",
                      "restore-backup", "[]", "{}"])
         offered = wait_until(lambda: driver.run(
-            "return [...document.querySelectorAll('[data-snapshot]')]"
-            ".map(b => [b.dataset.snapshot, b.disabled, b.innerText.replace(/\\s+/g, ' ')])"),
+            "return [...document.querySelectorAll('[data-backup]')]"
+            ".map(b => [b.dataset.backup, b.disabled, b.innerText.replace(/\\s+/g, ' ')])"),
             SETTLE, "the restore dialog")
         self.assertEqual([(date, disabled) for date, disabled, _ in offered],
                          [(self.today.isoformat(), False), (yesterday.isoformat(), False),
@@ -222,9 +222,9 @@ class Snapshots(unittest.TestCase):
         self.assertIn("1 task · 1 open", offered[1][2])
         self.assertIn("Unreadable", offered[2][2])
 
-        # From the keyboard: down from today's snapshot to yesterday's, Enter restores it.
+        # From the keyboard: down from today's backup to yesterday's, Enter restores it.
         window.activate()
-        wait_until(lambda: driver.run("return document.activeElement.dataset.snapshot")
+        wait_until(lambda: driver.run("return document.activeElement.dataset.backup")
                    == self.today.isoformat(), SETTLE, "focus in the dialog")
         window.press_keys("Down")
         window.press_keys("Return")

@@ -3,14 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "core/snapshot_naming.hpp"
+#include "core/backup_naming.hpp"
 
 namespace tidra {
 namespace {
 
 using namespace std::chrono;
 
-TEST(SnapshotFileName, NamesTheLocalDateWithPaddedFields) {
+TEST(BackupFileName, NamesTheLocalDateWithPaddedFields) {
   const struct {
     LocalDate date;
     const char* name;
@@ -21,12 +21,12 @@ TEST(SnapshotFileName, NamesTheLocalDateWithPaddedFields) {
       {999y / March / 9d, "tidra-todos-0999-03-09.json"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(snapshot_file_name(c.date), c.name);
-    EXPECT_EQ(snapshot_file_date(c.name), c.date) << c.name;
+    EXPECT_EQ(backup_file_name(c.date), c.name);
+    EXPECT_EQ(backup_file_date(c.name), c.date) << c.name;
   }
 }
 
-TEST(SnapshotFileName, OtherNamesAreNotSnapshots) {
+TEST(BackupFileName, OtherNamesAreNotBackups) {
   const char* others[] = {
       "",
       "tidra-todos-.json",
@@ -44,17 +44,17 @@ TEST(SnapshotFileName, OtherNamesAreNotSnapshots) {
       "other-2026-12-15.json",
       "notes.txt",
   };
-  for (const char* name : others) EXPECT_FALSE(snapshot_file_date(name)) << '"' << name << '"';
+  for (const char* name : others) EXPECT_FALSE(backup_file_date(name)) << '"' << name << '"';
 }
 
 std::vector<std::string> days_back_from(LocalDate today, int count) {
   std::vector<std::string> names;
   names.reserve(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) names.push_back(snapshot_file_name(sys_days(today) - days(i)));
+  for (int i = 0; i < count; ++i) names.push_back(backup_file_name(sys_days(today) - days(i)));
   return names;
 }
 
-TEST(SnapshotTrim, KeepsTheMostRecentDaysAndNamesTheRestOldestFirst) {
+TEST(BackupTrim, KeepsTheMostRecentDaysAndNamesTheRestOldestFirst) {
   const LocalDate today = 2026y / December / 15d;
   const struct {
     const char* what;
@@ -79,15 +79,15 @@ TEST(SnapshotTrim, KeepsTheMostRecentDaysAndNamesTheRestOldestFirst) {
        1,
        {"tidra-todos-2026-01-01.json"}},
   };
-  for (const auto& c : cases) EXPECT_EQ(snapshots_to_trim(c.names, c.keep), c.trimmed) << c.what;
+  for (const auto& c : cases) EXPECT_EQ(backups_to_trim(c.names, c.keep), c.trimmed) << c.what;
 }
 
-TEST(SnapshotTrim, KeepsFourteenDaysByDefault) {
-  EXPECT_EQ(snapshots_to_trim(days_back_from(2026y / December / 15d, 16)).size(), 2U);
+TEST(BackupTrim, KeepsFourteenDaysByDefault) {
+  EXPECT_EQ(backups_to_trim(days_back_from(2026y / December / 15d, 16)).size(), 2U);
 }
 
-TEST(SnapshotOrder, NewestFirstWithoutOtherFiles) {
-  EXPECT_EQ(snapshots_newest_first(
+TEST(BackupOrder, NewestFirstWithoutOtherFiles) {
+  EXPECT_EQ(backups_newest_first(
                 {"tidra-todos-2026-12-01.json", "x", "tidra-todos-2026-12-15.json", "tidra-todos-2025-12-31.json"}),
             (std::vector<std::string>{"tidra-todos-2026-12-15.json", "tidra-todos-2026-12-01.json",
                                       "tidra-todos-2025-12-31.json"}));

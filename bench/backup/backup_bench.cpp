@@ -1,4 +1,4 @@
-// The shell's side of one daily snapshot at 1,000 tasks of 3 subtasks each:
+// The shell's side of one daily backup at 1,000 tasks of 3 subtasks each:
 // telling a readable list from an unreadable store, the whole save (check,
 // atomic write with both flushes, trimming a folder of 14 days), and reading
 // 14 days back into the restore dialog's script.
@@ -10,8 +10,8 @@
 
 #include <unistd.h>
 
+#include "core/backups.hpp"
 #include "core/file_ops.hpp"
-#include "core/snapshots.hpp"
 
 namespace {
 
@@ -43,12 +43,12 @@ const std::string& list_text() {
 }
 
 struct Folder {
-  Folder() : path(fs::temp_directory_path() / ("tidra-snapshot-bench-" + std::to_string(::getpid()))) {
+  Folder() : path(fs::temp_directory_path() / ("tidra-backup-bench-" + std::to_string(::getpid()))) {
     fs::remove_all(path);
     tidra::PosixFileOps ops;
     for (int back = 1; back <= 14; ++back) {
-      (void)tidra::save_snapshot(path.string(), sys_days(today) - days(back), list_text(),
-                                 tidra::SnapshotWrite::Replace, ops);
+      (void)tidra::save_backup(path.string(), sys_days(today) - days(back), list_text(), tidra::BackupWrite::Replace,
+                               ops);
     }
   }
   ~Folder() { fs::remove_all(path); }
@@ -62,23 +62,23 @@ void BM_ClassifyStoreText(benchmark::State& state) {
 }
 BENCHMARK(BM_ClassifyStoreText)->Unit(benchmark::kMillisecond);
 
-void BM_SaveSnapshot(benchmark::State& state) {
+void BM_SaveBackup(benchmark::State& state) {
   Folder folder;
   tidra::PosixFileOps ops;
-  tidra::SnapshotRun run;
+  tidra::BackupRun run;
   run.record_document("bench", list_text(), list_text());
   for (auto _ : state) {
     const auto write = run.decide(list_text());
-    benchmark::DoNotOptimize(tidra::save_snapshot(folder.path.string(), folder.today, list_text(), write, ops));
+    benchmark::DoNotOptimize(tidra::save_backup(folder.path.string(), folder.today, list_text(), write, ops));
   }
   state.counters["bytes"] = static_cast<double>(list_text().size());
 }
-BENCHMARK(BM_SaveSnapshot)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SaveBackup)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_RestoreOfferOfFourteenDays(benchmark::State& state) {
   Folder folder;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(tidra::restore_offer_script(tidra::read_snapshot_files(folder.path.string())));
+    benchmark::DoNotOptimize(tidra::restore_offer_script(tidra::read_backup_files(folder.path.string())));
   }
 }
 BENCHMARK(BM_RestoreOfferOfFourteenDays)->Unit(benchmark::kMillisecond)->UseRealTime();

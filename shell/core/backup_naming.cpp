@@ -1,4 +1,4 @@
-#include "core/snapshot_naming.hpp"
+#include "core/backup_naming.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -27,7 +27,7 @@ using DatedName = std::pair<LocalDate, std::string>;
 std::vector<DatedName> dated_names_newest_first(const std::vector<std::string>& file_names) {
   std::vector<DatedName> dated;
   for (const std::string& name : file_names) {
-    if (auto date = snapshot_file_date(name)) dated.emplace_back(*date, name);
+    if (auto date = backup_file_date(name)) dated.emplace_back(*date, name);
   }
   std::ranges::sort(dated, [](const DatedName& a, const DatedName& b) { return a.first > b.first; });
   return dated;
@@ -42,11 +42,11 @@ std::string iso_date_text(LocalDate date) {
   return text;
 }
 
-std::string snapshot_file_name(LocalDate date) {
+std::string backup_file_name(LocalDate date) {
   return std::string(kPrefix) + iso_date_text(date) + std::string(kSuffix);
 }
 
-std::optional<LocalDate> snapshot_file_date(std::string_view file_name) {
+std::optional<LocalDate> backup_file_date(std::string_view file_name) {
   if (!file_name.starts_with(kPrefix) || !file_name.ends_with(kSuffix)) return std::nullopt;
   const std::string_view date = file_name.substr(kPrefix.size(), file_name.size() - kPrefix.size() - kSuffix.size());
   if (date.size() != 10 || date[4] != '-' || date[7] != '-') return std::nullopt;
@@ -60,14 +60,14 @@ std::optional<LocalDate> snapshot_file_date(std::string_view file_name) {
   return result;
 }
 
-std::vector<std::string> snapshots_to_trim(const std::vector<std::string>& file_names, std::size_t keep) {
+std::vector<std::string> backups_to_trim(const std::vector<std::string>& file_names, std::size_t keep) {
   std::vector<DatedName> dated = dated_names_newest_first(file_names);
   std::vector<std::string> trimmed;
   for (std::size_t i = dated.size(); i > keep; --i) trimmed.push_back(std::move(dated[i - 1].second));
   return trimmed;
 }
 
-std::vector<std::string> snapshots_newest_first(const std::vector<std::string>& file_names) {
+std::vector<std::string> backups_newest_first(const std::vector<std::string>& file_names) {
   std::vector<std::string> names;
   for (auto& [date, name] : dated_names_newest_first(file_names)) names.push_back(std::move(name));
   return names;

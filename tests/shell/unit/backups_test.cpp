@@ -10,8 +10,8 @@
 
 #include <unistd.h>
 
+#include "core/backups.hpp"
 #include "core/file_ops.hpp"
-#include "core/snapshots.hpp"
 
 namespace tidra {
 namespace {
@@ -43,8 +43,8 @@ TEST(StoreTextKind, ReadsWhatTheStoreHolds) {
 // One run: what each document recorded (at start, and once the page had
 // started), then the reads of the present text in order, each with the
 // decision it must get, and what the run leaves remembered.
-TEST(SnapshotDecision, OnlyAReadableListOrTheUsersChangeReplacesTheDaysSnapshot) {
-  using enum SnapshotWrite;
+TEST(BackupDecision, OnlyAReadableListOrTheUsersChangeReplacesTheDaysBackup) {
+  using enum BackupWrite;
   using Text = std::optional<std::string_view>;
   const Text kList = R"([{"id":"1","text":"Mine"}])", kSeed = R"([{"id":"s","text":"Seed"}])",
              kChanged = R"([{"id":"s","text":"Seed"},{"id":"2","text":"New"}])", kBad = "{not a list",
@@ -56,7 +56,7 @@ TEST(SnapshotDecision, OnlyAReadableListOrTheUsersChangeReplacesTheDaysSnapshot)
   };
   struct Read {
     Text present;
-    SnapshotWrite write;
+    BackupWrite write;
   };
   const struct {
     const char* run;
@@ -131,7 +131,7 @@ TEST(SnapshotDecision, OnlyAReadableListOrTheUsersChangeReplacesTheDaysSnapshot)
        RepairMemoChange::Forget},
   };
   for (const auto& c : cases) {
-    SnapshotRun run(c.remembered);
+    BackupRun run(c.remembered);
     for (const Document& document : c.documents)
       run.record_document(document.id, document.at_start, document.untouched);
     for (std::size_t i = 0; i < c.reads.size(); ++i) {
@@ -145,17 +145,17 @@ TEST(SnapshotDecision, OnlyAReadableListOrTheUsersChangeReplacesTheDaysSnapshot)
   }
 }
 
-TEST(SnapshotDecision, TheFirstSnapshotReadsAgainUntilTheStoreHoldsAList) {
+TEST(BackupDecision, TheFirstBackupReadsAgainUntilTheStoreHoldsAList) {
   EXPECT_TRUE(worth_reading_again(std::nullopt));
   EXPECT_TRUE(worth_reading_again("{not a list"));
   EXPECT_FALSE(worth_reading_again("[]"));
   EXPECT_FALSE(worth_reading_again(R"([{"id":"1"}])"));
 }
 
-class SnapshotFolder : public ::testing::Test {
+class BackupFolder : public ::testing::Test {
  protected:
   void SetUp() override {
-    root = fs::temp_directory_path() / ("tidra-snapshots-" + std::to_string(::getpid()) + "-" +
+    root = fs::temp_directory_path() / ("tidra-backups-" + std::to_string(::getpid()) + "-" +
                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root);
     folder = (root / "backups").string();
@@ -164,10 +164,10 @@ class SnapshotFolder : public ::testing::Test {
 
   void put(LocalDate date, const std::string& text) const {
     fs::create_directories(folder);
-    std::ofstream(fs::path(folder) / snapshot_file_name(date), std::ios::binary) << text;
+    std::ofstream(fs::path(folder) / backup_file_name(date), std::ios::binary) << text;
   }
   std::string read(LocalDate date) const {
-    std::ifstream in(fs::path(folder) / snapshot_file_name(date), std::ios::binary);
+    std::ifstream in(fs::path(folder) / backup_file_name(date), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
   std::size_t count() const {
@@ -180,39 +180,39 @@ class SnapshotFolder : public ::testing::Test {
   const LocalDate today = 2026y / December / 15d;
 };
 
-TEST_F(SnapshotFolder, MakesTheFolderAndReplacesTheDaysFile) {
-  ASSERT_EQ(save_snapshot(folder, today, "[1]", SnapshotWrite::Replace, ops), SnapshotSaved::Written);
+TEST_F(BackupFolder, MakesTheFolderAndReplacesTheDaysFile) {
+  ASSERT_EQ(save_backup(folder, today, "[1]", BackupWrite::Replace, ops), BackupSaved::Written);
   EXPECT_EQ(read(today), "[1]");
-  ASSERT_EQ(save_snapshot(folder, today, "[2]", SnapshotWrite::Replace, ops), SnapshotSaved::Written);
+  ASSERT_EQ(save_backup(folder, today, "[2]", BackupWrite::Replace, ops), BackupSaved::Written);
   EXPECT_EQ(read(today), "[2]");
   EXPECT_EQ(count(), 1U);
 }
 
-TEST_F(SnapshotFolder, WeakTextsWriteOnlyWhenTheDayHasNoSnapshot) {
-  ASSERT_EQ(save_snapshot(folder, today, "[]", SnapshotWrite::IfNoneToday, ops), SnapshotSaved::Written);
+TEST_F(BackupFolder, WeakTextsWriteOnlyWhenTheDayHasNoBackup) {
+  ASSERT_EQ(save_backup(folder, today, "[]", BackupWrite::IfNoneToday, ops), BackupSaved::Written);
   put(today, "[1]");
-  EXPECT_EQ(save_snapshot(folder, today, "[]", SnapshotWrite::IfNoneToday, ops), SnapshotSaved::Skipped);
-  EXPECT_EQ(save_snapshot(folder, today, "junk", SnapshotWrite::Skip, ops), SnapshotSaved::Skipped);
+  EXPECT_EQ(save_backup(folder, today, "[]", BackupWrite::IfNoneToday, ops), BackupSaved::Skipped);
+  EXPECT_EQ(save_backup(folder, today, "junk", BackupWrite::Skip, ops), BackupSaved::Skipped);
   EXPECT_EQ(read(today), "[1]");
 }
 
-TEST_F(SnapshotFolder, SixteenDaysAreTrimmedToFourteen) {
+TEST_F(BackupFolder, SixteenDaysAreTrimmedToFourteen) {
   for (int i = 1; i <= 16; ++i) put(sys_days(today) - days(i), "[" + std::to_string(i) + "]");
-  put(today, "[earlier today]");  // the day's earlier snapshot, replaced below
+  put(today, "[earlier today]");  // the day's earlier backup, replaced below
   std::ofstream(fs::path(folder) / "notes.txt") << "not ours";
-  ASSERT_EQ(save_snapshot(folder, today, "[0]", SnapshotWrite::Replace, ops), SnapshotSaved::Written);
-  EXPECT_EQ(count(), kSnapshotDaysKept + 1);  // fourteen days and the foreign file
+  ASSERT_EQ(save_backup(folder, today, "[0]", BackupWrite::Replace, ops), BackupSaved::Written);
+  EXPECT_EQ(count(), kBackupDaysKept + 1);  // fourteen days and the foreign file
   EXPECT_EQ(read(today), "[0]");
   EXPECT_EQ(read(sys_days(today) - days(13)), "[13]");
-  EXPECT_FALSE(fs::exists(fs::path(folder) / snapshot_file_name(sys_days(today) - days(14))));
+  EXPECT_FALSE(fs::exists(fs::path(folder) / backup_file_name(sys_days(today) - days(14))));
   EXPECT_TRUE(fs::exists(fs::path(folder) / "notes.txt"));
 }
 
-TEST_F(SnapshotFolder, FailuresAreOneLineOfText) {
+TEST_F(BackupFolder, FailuresAreOneLineOfText) {
   // The folder's place is taken by a file: it cannot be made.
   fs::create_directories(root);
   std::ofstream(root / "backups") << "x";
-  const auto blocked = save_snapshot(folder, today, "[1]", SnapshotWrite::Replace, ops);
+  const auto blocked = save_backup(folder, today, "[1]", BackupWrite::Replace, ops);
   ASSERT_FALSE(blocked);
   EXPECT_EQ(blocked.error().find('\n'), std::string::npos);
 
@@ -222,19 +222,19 @@ TEST_F(SnapshotFolder, FailuresAreOneLineOfText) {
     int write_all(int, std::string_view) override { return ENOSPC; }
   } full;
   put(today, "[1]");
-  const auto failed = save_snapshot(folder, today, "[2]", SnapshotWrite::Replace, full);
+  const auto failed = save_backup(folder, today, "[2]", BackupWrite::Replace, full);
   ASSERT_FALSE(failed);
   EXPECT_NE(failed.error().find("No space left on device"), std::string::npos) << failed.error();
   EXPECT_EQ(read(today), "[1]");
   EXPECT_EQ(count(), 1U);
 }
 
-TEST_F(SnapshotFolder, ReadsSnapshotsNewestFirstAndMarksUnreadableOnes) {
-  EXPECT_TRUE(read_snapshot_files(folder).empty());  // no folder yet
+TEST_F(BackupFolder, ReadsBackupsNewestFirstAndMarksUnreadableOnes) {
+  EXPECT_TRUE(read_backup_files(folder).empty());  // no folder yet
   put(sys_days(today) - days(2), "[2]");
   put(today, "[0]");
   put(sys_days(today) - days(1), std::string(100, 'x'));
-  const auto files = read_snapshot_files(folder, /*read_limit=*/10);
+  const auto files = read_backup_files(folder, /*read_limit=*/10);
   ASSERT_EQ(files.size(), 3U);
   EXPECT_EQ(files[0].date, today);
   EXPECT_EQ(files[0].text, "[0]");
@@ -242,13 +242,13 @@ TEST_F(SnapshotFolder, ReadsSnapshotsNewestFirstAndMarksUnreadableOnes) {
   EXPECT_EQ(files[2].text, "[2]");
 }
 
-TEST_F(SnapshotFolder, TheRepairMemoIsWrittenReadBackAndForgottenBesideTheSnapshots) {
+TEST_F(BackupFolder, TheRepairMemoIsWrittenReadBackAndForgottenBesideTheBackups) {
   EXPECT_EQ(read_repair_memo(folder), std::nullopt);
   ASSERT_TRUE(keep_repair_memo(folder, {.change = RepairMemoChange::Remember, .list = "[1]"}, ops));
   EXPECT_EQ(read_repair_memo(folder), "[1]");
-  // Snapshots are trimmed and offered past it.
+  // Backups are trimmed and offered past it.
   put(today, "[]");
-  EXPECT_EQ(read_snapshot_files(folder).size(), 1u);
+  EXPECT_EQ(read_backup_files(folder).size(), 1u);
   ASSERT_TRUE(keep_repair_memo(folder, {}, ops));
   EXPECT_EQ(read_repair_memo(folder), "[1]");
   ASSERT_TRUE(keep_repair_memo(folder, {.change = RepairMemoChange::Forget, .list = {}}, ops));
@@ -258,7 +258,7 @@ TEST_F(SnapshotFolder, TheRepairMemoIsWrittenReadBackAndForgottenBesideTheSnapsh
 }
 
 TEST(RestoreOffer, HandsEveryTextOverAsAJsonStringOrNull) {
-  const std::vector<SnapshotFile> files = {
+  const std::vector<BackupFile> files = {
       {2026y / December / 15d, "[{\"text\":\"say \\\"hi\\\" </script>\"}]"},
       {2026y / December / 14d, std::nullopt},
       {2026y / December / 13d, std::string("\xff\xfe not utf-8")},

@@ -1,19 +1,19 @@
-// Daily snapshots of the list, as the shell offers them for a restore: each
+// Daily backups of the list, as the shell offers them for a restore: each
 // is read with the stored list's own decoder (and its repairs), and summed
-// up by its number of tasks and open tasks. A snapshot that cannot be read
+// up by its number of tasks and open tasks. A backup that cannot be read
 // or parsed is marked unreadable and offers no list.
 
 import { decodeTaskList } from "./decode";
 import type { Clock, TaskList } from "./types";
 
-/** One snapshot file as the shell hands it over; `text` is null when the file could not be read. */
-export interface SnapshotOffer {
-  /** The local date of the snapshot, "YYYY-MM-DD". */
+/** One backup file as the shell hands it over; `text` is null when the file could not be read. */
+export interface BackupOffer {
+  /** The local date of the backup, "YYYY-MM-DD". */
   readonly date: string;
   readonly text: string | null;
 }
 
-export type SnapshotSummary =
+export type BackupSummary =
   | {
       readonly date: string;
       readonly readable: true;
@@ -25,7 +25,7 @@ export type SnapshotSummary =
 
 const ISO_DATE = /^\d{4}-\d{2}-\d{2}$/;
 
-export function summariseSnapshot(offer: SnapshotOffer, clock: Clock): SnapshotSummary {
+export function summariseBackup(offer: BackupOffer, clock: Clock): BackupSummary {
   if (offer.text === null) return { date: offer.date, readable: false };
   const decoded = decodeTaskList(offer.text, clock);
   if (!decoded.ok) return { date: offer.date, readable: false };
@@ -43,9 +43,9 @@ export function summariseSnapshot(offer: SnapshotOffer, clock: Clock): SnapshotS
  * The offers in what the shell sent, newest first. The value comes from
  * outside the page's own code: anything that is not an offer is left out.
  */
-export function readSnapshotOffers(value: unknown): SnapshotOffer[] {
+export function readBackupOffers(value: unknown): BackupOffer[] {
   if (!Array.isArray(value)) return [];
-  const offers: SnapshotOffer[] = [];
+  const offers: BackupOffer[] = [];
   for (const entry of value as unknown[]) {
     if (typeof entry !== "object" || entry === null) continue;
     const { date, text } = entry as Record<string, unknown>;
@@ -55,8 +55,8 @@ export function readSnapshotOffers(value: unknown): SnapshotOffer[] {
   return offers.sort((a, b) => (a.date < b.date ? 1 : a.date > b.date ? -1 : 0));
 }
 
-/** The local time of a snapshot date's noon, for the date formatter; NaN for no such date. */
-export function snapshotDateTime(date: string): number {
+/** The local time of a backup date's noon, for the date formatter; NaN for no such date. */
+export function backupDateTime(date: string): number {
   const [year, month, day] = date.split("-").map(Number) as [number, number, number];
   const time = new Date(year, month - 1, day, 12).getTime();
   const check = new Date(time);

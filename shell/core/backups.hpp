@@ -1,4 +1,4 @@
-// Daily snapshots of the page's stored task list ("tidra-todos"): when a text
+// Daily backups of the page's stored task list ("tidra-todos"): when a text
 // is worth keeping, saving it as the day's file and trimming old days, and
 // reading the files back for a restore. The GTK backend reads the text from
 // the page and calls these.
@@ -11,12 +11,12 @@
 #include <string_view>
 #include <vector>
 
+#include "core/backup_naming.hpp"
 #include "core/file_ops.hpp"
-#include "core/snapshot_naming.hpp"
 
 namespace tidra {
 
-// What the store holds, as far as a snapshot is concerned.
+// What the store holds, as far as a backup is concerned.
 enum class StoreText {
   Missing,     // no value, or an empty text
   Unreadable,  // not JSON, or JSON that is not a list
@@ -25,10 +25,10 @@ enum class StoreText {
 };
 StoreText classify_store_text(std::optional<std::string_view> text);
 
-enum class SnapshotWrite {
+enum class BackupWrite {
   Skip,         // nothing worth keeping
-  IfNoneToday,  // write only when the day has no snapshot yet
-  Replace,      // write, replacing the day's snapshot
+  IfNoneToday,  // write only when the day has no backup yet
+  Replace,      // write, replacing the day's backup
 };
 
 // What the keeper remembers across runs after one: the list a run's page put
@@ -39,18 +39,18 @@ struct RepairMemo {
   std::string list;  // the list to remember
 };
 
-// What one run of the app knows when it decides on a snapshot, all of it by
+// What one run of the app knows when it decides on a backup, all of it by
 // content. A page that found no readable list at start (unreadable, or
 // missing: the store wiped by an update) shows and stores its seed list; a
-// list that is still that seed may not overwrite a snapshot the day already
+// list that is still that seed may not overwrite a backup the day already
 // has, neither in this run nor in a later one that starts from it untouched.
 // Only a list that differs from it (the user's change) may. An empty list may
-// be a list deleted by mistake: it never replaces a day's snapshot either.
-class SnapshotRun {
+// be a list deleted by mistake: it never replaces a day's backup either.
+class BackupRun {
  public:
   // `remembered_repair`: the seed an earlier run's page stored after a store
   // with no readable list, as that run recorded it.
-  explicit SnapshotRun(std::optional<std::string> remembered_repair = std::nullopt);
+  explicit BackupRun(std::optional<std::string> remembered_repair = std::nullopt);
 
   // The store as one document of the run found it: `at_start` before any
   // script of the page ran, `untouched` once the page had started (and made
@@ -62,7 +62,7 @@ class SnapshotRun {
                        std::optional<std::string_view> untouched);
 
   // The decision for a read of the store's present text.
-  [[nodiscard]] SnapshotWrite decide(std::optional<std::string_view> present) const;
+  [[nodiscard]] BackupWrite decide(std::optional<std::string_view> present) const;
 
   // What the keeper should remember for later runs, as far as the run knows.
   [[nodiscard]] RepairMemo repair_memo() const;
@@ -76,28 +76,28 @@ class SnapshotRun {
   std::optional<std::string> untouched_;  // the repair document's list before the user's first input
 };
 
-// Whether the first snapshot of a run should read again a little later: the
+// Whether the first backup of a run should read again a little later: the
 // page has not stored a readable list yet (it writes its list after it has
 // drawn, and replaces an unreadable one then).
 bool worth_reading_again(std::optional<std::string_view> present);
 
-enum class SnapshotSaved { Written, Skipped };
+enum class BackupSaved { Written, Skipped };
 
-// Saves `store_text` as the snapshot of `today` in `folder` (made when
+// Saves `store_text` as the backup of `today` in `folder` (made when
 // missing) as `write` says, then removes the files beyond the
-// most recent `kSnapshotDaysKept` days. The error is one line of text.
-std::expected<SnapshotSaved, std::string> save_snapshot(const std::string& folder, LocalDate today,
-                                                        std::string_view store_text, SnapshotWrite write, FileOps& ops);
+// most recent `kBackupDaysKept` days. The error is one line of text.
+std::expected<BackupSaved, std::string> save_backup(const std::string& folder, LocalDate today,
+                                                    std::string_view store_text, BackupWrite write, FileOps& ops);
 
-// One snapshot file as offered for a restore.
-struct SnapshotFile {
+// One backup file as offered for a restore.
+struct BackupFile {
   LocalDate date;
   std::optional<std::string> text;  // absent when the file could not be read
 };
 
-// The file that remembers a repair for later runs, kept beside the snapshot
-// folder (whose files are the user's snapshots alone). Its name is no
-// snapshot file's either, so trimming and restoring would pass it by.
+// The file that remembers a repair for later runs, kept beside the backup
+// folder (whose files are the user's backups alone). Its name is no
+// backup file's either, so trimming and restoring would pass it by.
 inline constexpr char kRepairMemoFileName[] = "seed-after-repair.json";
 
 // The remembered repair of `folder`, or nothing.
@@ -107,14 +107,14 @@ std::optional<std::string> read_repair_memo(const std::string& folder);
 std::expected<void, std::string> keep_repair_memo(const std::string& folder, const RepairMemo& memo, FileOps& ops);
 
 // Files larger than this are not read (and offered as unreadable).
-inline constexpr std::size_t kSnapshotReadLimit = 64U << 20;
+inline constexpr std::size_t kBackupReadLimit = 64U << 20;
 
-// The snapshot files of `folder`, newest first; none when it does not exist.
-std::vector<SnapshotFile> read_snapshot_files(const std::string& folder, std::size_t read_limit = kSnapshotReadLimit);
+// The backup files of `folder`, newest first; none when it does not exist.
+std::vector<BackupFile> read_backup_files(const std::string& folder, std::size_t read_limit = kBackupReadLimit);
 
-// The script that hands the snapshots to the page's restore dialog:
+// The script that hands the backups to the page's restore dialog:
 // each as {"date": "YYYY-MM-DD", "text": <text or null>}. A text that is not
 // valid UTF-8 is handed over as null, i.e. unreadable.
-std::string restore_offer_script(const std::vector<SnapshotFile>& files);
+std::string restore_offer_script(const std::vector<BackupFile>& files);
 
 }  // namespace tidra

@@ -1,10 +1,10 @@
 import { describe, expect, test } from "vitest";
 import { encodeTaskList, seedTaskList } from "./model";
-import { readSnapshotOffers, snapshotDateTime, summariseSnapshot } from "./snapshots";
+import { readBackupOffers, backupDateTime, summariseBackup } from "./backupOffers";
 
 const clock = { now: () => 1_765_000_000_000 };
 
-describe("summariseSnapshot", () => {
+describe("summariseBackup", () => {
   const seed = encodeTaskList(seedTaskList());
   test.each([
     ["the seed list", seed, { readable: true, tasks: 3, openTasks: 3 }],
@@ -25,21 +25,21 @@ describe("summariseSnapshot", () => {
     ["an empty file", "", { readable: false }],
     ["a file that could not be read", null, { readable: false }],
   ])("%s", (_what, text, expected) => {
-    expect(summariseSnapshot({ date: "2026-12-15", text }, clock)).toMatchObject({ date: "2026-12-15", ...expected });
+    expect(summariseBackup({ date: "2026-12-15", text }, clock)).toMatchObject({ date: "2026-12-15", ...expected });
   });
 
   test("repaired records are complete, with ids", () => {
-    const summary = summariseSnapshot({ date: "2026-12-15", text: '[{"text":"kept"}]' }, clock);
+    const summary = summariseBackup({ date: "2026-12-15", text: '[{"text":"kept"}]' }, clock);
     if (!summary.readable) throw new Error("unreadable");
     expect(summary.list[0]).toMatchObject({ text: "kept", completed: false, expanded: false, subtasks: [] });
     expect(summary.list[0]!.id).toMatch(/^\d+$/);
   });
 });
 
-describe("readSnapshotOffers", () => {
+describe("readBackupOffers", () => {
   test("keeps well-formed offers, newest first, and drops anything else", () => {
     expect(
-      readSnapshotOffers([
+      readBackupOffers([
         { date: "2026-12-01", text: "[]" },
         { date: "2026-12-15", text: null },
         { date: "yesterday", text: "[]" },
@@ -52,14 +52,14 @@ describe("readSnapshotOffers", () => {
       { date: "2026-12-10", text: null },
       { date: "2026-12-01", text: "[]" },
     ]);
-    expect(readSnapshotOffers({ date: "2026-12-15" })).toEqual([]);
-    expect(readSnapshotOffers(undefined)).toEqual([]);
+    expect(readBackupOffers({ date: "2026-12-15" })).toEqual([]);
+    expect(readBackupOffers(undefined)).toEqual([]);
   });
 });
 
-describe("snapshotDateTime", () => {
+describe("backupDateTime", () => {
   test("is the local noon of a real date and NaN otherwise", () => {
-    expect(new Date(snapshotDateTime("2026-12-15")).getDate()).toBe(15);
-    expect(snapshotDateTime("2026-02-30")).toBeNaN();
+    expect(new Date(backupDateTime("2026-12-15")).getDate()).toBe(15);
+    expect(backupDateTime("2026-02-30")).toBeNaN();
   });
 });

@@ -1,4 +1,4 @@
-#include "core/snapshots.hpp"
+#include "core/backups.hpp"
 
 #include <cerrno>
 #include <filesystem>
@@ -34,11 +34,10 @@ StoreText classify_store_text(std::optional<std::string_view> text) {
   return parsed.empty() ? StoreText::EmptyList : StoreText::List;
 }
 
-SnapshotRun::SnapshotRun(std::optional<std::string> remembered_repair)
-    : remembered_repair_(std::move(remembered_repair)) {}
+BackupRun::BackupRun(std::optional<std::string> remembered_repair) : remembered_repair_(std::move(remembered_repair)) {}
 
-void SnapshotRun::record_document(std::string_view document, std::optional<std::string_view> at_start,
-                                  std::optional<std::string_view> untouched) {
+void BackupRun::record_document(std::string_view document, std::optional<std::string_view> at_start,
+                                std::optional<std::string_view> untouched) {
   const StoreText kind = classify_store_text(at_start);
   const bool no_list = kind == StoreText::Missing || kind == StoreText::Unreadable;
   if (!started_) {
@@ -62,17 +61,17 @@ void SnapshotRun::record_document(std::string_view document, std::optional<std::
   }
 }
 
-SnapshotWrite SnapshotRun::decide(std::optional<std::string_view> present) const {
+BackupWrite BackupRun::decide(std::optional<std::string_view> present) const {
   const StoreText kind = classify_store_text(present);
-  if (kind == StoreText::Missing || kind == StoreText::Unreadable || !present) return SnapshotWrite::Skip;
-  if (kind == StoreText::EmptyList) return SnapshotWrite::IfNoneToday;
+  if (kind == StoreText::Missing || kind == StoreText::Unreadable || !present) return BackupWrite::Skip;
+  if (kind == StoreText::EmptyList) return BackupWrite::IfNoneToday;
   // Without a record of the start, the run cannot tell the seed from the user's list.
-  if (!started_) return SnapshotWrite::IfNoneToday;
-  if (!from_repair_) return SnapshotWrite::Replace;
-  return untouched_ && *present != *untouched_ ? SnapshotWrite::Replace : SnapshotWrite::IfNoneToday;
+  if (!started_) return BackupWrite::IfNoneToday;
+  if (!from_repair_) return BackupWrite::Replace;
+  return untouched_ && *present != *untouched_ ? BackupWrite::Replace : BackupWrite::IfNoneToday;
 }
 
-RepairMemo SnapshotRun::repair_memo() const {
+RepairMemo BackupRun::repair_memo() const {
   if (!started_) return {};
   if (from_repair_) {
     if (!untouched_ || untouched_ == remembered_repair_) return {};
@@ -86,17 +85,16 @@ bool worth_reading_again(std::optional<std::string_view> present) {
   return kind == StoreText::Missing || kind == StoreText::Unreadable;
 }
 
-std::expected<SnapshotSaved, std::string> save_snapshot(const std::string& folder, LocalDate today,
-                                                        std::string_view store_text, SnapshotWrite write,
-                                                        FileOps& ops) {
-  if (write == SnapshotWrite::Skip) return SnapshotSaved::Skipped;
+std::expected<BackupSaved, std::string> save_backup(const std::string& folder, LocalDate today,
+                                                    std::string_view store_text, BackupWrite write, FileOps& ops) {
+  if (write == BackupWrite::Skip) return BackupSaved::Skipped;
   std::error_code error;
   fs::create_directories(folder, error);
   if (error) return std::unexpected("could not make the folder " + folder + ": " + error.message());
 
-  const std::string name = snapshot_file_name(today);
-  if (write == SnapshotWrite::IfNoneToday && fs::exists(fs::path(folder) / name, error)) {
-    return SnapshotSaved::Skipped;
+  const std::string name = backup_file_name(today);
+  if (write == BackupWrite::IfNoneToday && fs::exists(fs::path(folder) / name, error)) {
+    return BackupSaved::Skipped;
   }
   if (auto written = write_file_atomically(folder, name, store_text, ops); !written) {
     return std::unexpected(written.error().message());
@@ -104,7 +102,7 @@ std::expected<SnapshotSaved, std::string> save_snapshot(const std::string& folde
 
   const std::vector<std::string> names = file_names_in(folder, error);
   if (error) return std::unexpected("could not list the folder " + folder + ": " + error.message());
-  for (const std::string& old : snapshots_to_trim(names)) {
+  for (const std::string& old : backups_to_trim(names)) {
     const std::string path = folder + "/" + old;
     if (const int code = ops.remove(path)) {
       std::string failure = "could not remove " + path;
@@ -113,7 +111,7 @@ std::expected<SnapshotSaved, std::string> save_snapshot(const std::string& folde
       return std::unexpected(failure);
     }
   }
-  return SnapshotSaved::Written;
+  return BackupSaved::Written;
 }
 
 std::optional<std::string> read_repair_memo(const std::string& folder) {
@@ -147,21 +145,21 @@ std::expected<void, std::string> keep_repair_memo(const std::string& folder, con
   return {};
 }
 
-std::vector<SnapshotFile> read_snapshot_files(const std::string& folder, std::size_t read_limit) {
+std::vector<BackupFile> read_backup_files(const std::string& folder, std::size_t read_limit) {
   std::error_code error;
   const std::vector<std::string> names = file_names_in(folder, error);
-  std::vector<SnapshotFile> files;
-  for (const std::string& name : snapshots_newest_first(names)) {
-    const auto date = snapshot_file_date(name);
+  std::vector<BackupFile> files;
+  for (const std::string& name : backups_newest_first(names)) {
+    const auto date = backup_file_date(name);
     if (!date) continue;  // every name listed has its date
     files.push_back({*date, read_whole_file(fs::path(folder) / name, read_limit)});
   }
   return files;
 }
 
-std::string restore_offer_script(const std::vector<SnapshotFile>& files) {
+std::string restore_offer_script(const std::vector<BackupFile>& files) {
   std::string entries = "[";
-  for (const SnapshotFile& file : files) {
+  for (const BackupFile& file : files) {
     std::string text = "null";
     if (file.text) {
       try {

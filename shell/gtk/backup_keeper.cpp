@@ -1,4 +1,4 @@
-#include "gtk/snapshot_keeper.hpp"
+#include "gtk/backup_keeper.hpp"
 
 #include <unistd.h>
 
@@ -9,14 +9,14 @@
 #include <utility>
 
 #include "contract/shell_page.hpp"
-#include "core/snapshots.hpp"
+#include "core/backups.hpp"
 #include "gtk/gobject_handles.hpp"
 
 namespace tidra::gtk {
 namespace {
 
 // The page never sees this world; its globals are the keeper's alone.
-constexpr char kWorld[] = "tidra-snapshots";
+constexpr char kWorld[] = "tidra-backups";
 
 // The run's record of the store, kept in this world's globals for each
 // document: before any script of the page runs, the store as the last run
@@ -34,7 +34,7 @@ std::string at_start_script() {
   };
   const run = { document: String(performance.timeOrigin), atStart: read(), untouched: undefined, reported: false };
   document.addEventListener("DOMContentLoaded", () => { run.untouched = read(); }, { once: true });
-  globalThis.tidraSnapshotRun = run;
+  globalThis.tidraBackupRun = run;
 })();
 )js";
 }
@@ -47,7 +47,7 @@ std::string read_script() {
   let present = null;
   try { present = localStorage.getItem(")js" +
          std::string(contract::store_keys::kTodos) + R"js("); } catch (error) {}
-  const run = globalThis.tidraSnapshotRun;
+  const run = globalThis.tidraBackupRun;
   if (!run || run.reported) return { present };
   run.reported = run.untouched !== undefined;
   return { present, document: run.document, atStart: run.atStart, untouched: run.untouched ?? null };
@@ -55,14 +55,14 @@ std::string read_script() {
 )js";
 }
 
-// The first snapshot waits this long after the page has loaded, so it stays
+// The first backup waits this long after the page has loaded, so it stays
 // clear of the first drawing and the entrance motion.
-constexpr guint kFirstSnapshotDelayMs = 1500;
+constexpr guint kFirstBackupDelayMs = 1500;
 // Until the page has stored a readable list (it writes after it has drawn),
-// the first snapshot reads again this often, this many times at most.
-constexpr guint kFirstSnapshotRetryMs = 500;
-constexpr int kFirstSnapshotReads = 20;
-// How long closing or quitting waits for the last snapshot at most.
+// the first backup reads again this often, this many times at most.
+constexpr guint kFirstBackupRetryMs = 500;
+constexpr int kFirstBackupReads = 20;
+// How long closing or quitting waits for the last backup at most.
 constexpr gint64 kExitWaitUs = gint64{3} * G_USEC_PER_SEC;
 
 std::optional<std::string> text_of(JSCValue* value) {
@@ -84,7 +84,7 @@ struct SaveJob {
   std::string memo_folder;
   LocalDate today;
   std::string text;
-  SnapshotWrite write = SnapshotWrite::Skip;
+  BackupWrite write = BackupWrite::Skip;
   RepairMemo memo;
   unsigned ticket = 0;
 };
@@ -93,7 +93,7 @@ void run_save_job(GTask* task, gpointer, gpointer data, GCancellable*) {
   const auto& job = *static_cast<SaveJob*>(data);
   PosixFileOps ops;
   auto remembered = keep_repair_memo(job.memo_folder, job.memo, ops);
-  auto saved = save_snapshot(job.folder, job.today, job.text, job.write, ops);
+  auto saved = save_backup(job.folder, job.today, job.text, job.write, ops);
   if (saved && !remembered) saved = std::unexpected(std::move(remembered.error()));
   if (saved) {
     g_task_return_pointer(task, nullptr, nullptr);
@@ -103,9 +103,9 @@ void run_save_job(GTask* task, gpointer, gpointer data, GCancellable*) {
   }
 }
 
-class SnapshotKeeper {
+class BackupKeeper {
  public:
-  SnapshotKeeper(GtkApplication* application, GtkWindow* window, WebKitWebView* web_view, std::string folder)
+  BackupKeeper(GtkApplication* application, GtkWindow* window, WebKitWebView* web_view, std::string folder)
       : application_(application), window_(window), web_view_(web_view), folder_(std::move(folder)) {
     GCharPtr parent(g_path_get_dirname(folder_.c_str()));
     memo_folder_ = parent.get();
@@ -113,14 +113,14 @@ class SnapshotKeeper {
     g_object_add_weak_pointer(G_OBJECT(web_view_), reinterpret_cast<gpointer*>(&web_view_));
   }
 
-  ~SnapshotKeeper() {
-    if (first_snapshot_source_) g_source_remove(first_snapshot_source_);
+  ~BackupKeeper() {
+    if (first_backup_source_) g_source_remove(first_backup_source_);
     if (window_) g_object_remove_weak_pointer(G_OBJECT(window_), reinterpret_cast<gpointer*>(&window_));
     if (web_view_) g_object_remove_weak_pointer(G_OBJECT(web_view_), reinterpret_cast<gpointer*>(&web_view_));
   }
 
-  SnapshotKeeper(const SnapshotKeeper&) = delete;
-  SnapshotKeeper& operator=(const SnapshotKeeper&) = delete;
+  BackupKeeper(const BackupKeeper&) = delete;
+  BackupKeeper& operator=(const BackupKeeper&) = delete;
 
   void install() {
     WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(web_view_);
@@ -130,48 +130,48 @@ class SnapshotKeeper {
     webkit_user_content_manager_add_script(manager, script);
     webkit_user_script_unref(script);
 
-    g_signal_connect(web_view_, "load-changed", G_CALLBACK(&SnapshotKeeper::on_load_changed), this);
-    g_signal_connect(window_, "delete-event", G_CALLBACK(&SnapshotKeeper::on_delete), this);
-    g_signal_connect(application_, "shutdown", G_CALLBACK(&SnapshotKeeper::on_shutdown), this);
+    g_signal_connect(web_view_, "load-changed", G_CALLBACK(&BackupKeeper::on_load_changed), this);
+    g_signal_connect(window_, "delete-event", G_CALLBACK(&BackupKeeper::on_delete), this);
+    g_signal_connect(application_, "shutdown", G_CALLBACK(&BackupKeeper::on_shutdown), this);
   }
 
  private:
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
-    auto& self = *static_cast<SnapshotKeeper*>(data);
-    if (event != WEBKIT_LOAD_FINISHED || self.first_snapshot_planned_) return;
-    self.first_snapshot_planned_ = true;
-    self.first_snapshot_source_ = g_timeout_add(kFirstSnapshotDelayMs, &SnapshotKeeper::on_first_snapshot, data);
+    auto& self = *static_cast<BackupKeeper*>(data);
+    if (event != WEBKIT_LOAD_FINISHED || self.first_backup_planned_) return;
+    self.first_backup_planned_ = true;
+    self.first_backup_source_ = g_timeout_add(kFirstBackupDelayMs, &BackupKeeper::on_first_backup, data);
   }
 
-  static gboolean on_first_snapshot(gpointer data) {
-    auto& self = *static_cast<SnapshotKeeper*>(data);
-    self.first_snapshot_source_ = 0;
-    if (!self.exit_snapshot_taken_) self.take_snapshot(/*first=*/true);
+  static gboolean on_first_backup(gpointer data) {
+    auto& self = *static_cast<BackupKeeper*>(data);
+    self.first_backup_source_ = 0;
+    if (!self.exit_backup_taken_) self.take_backup(/*first=*/true);
     return G_SOURCE_REMOVE;
   }
 
   // The page had no readable list stored yet: read again a little later.
-  void read_first_snapshot_again() {
-    if (exit_snapshot_taken_ || ++first_snapshot_reads_ >= kFirstSnapshotReads) return;
-    first_snapshot_source_ = g_timeout_add(kFirstSnapshotRetryMs, &SnapshotKeeper::on_first_snapshot, this);
+  void read_first_backup_again() {
+    if (exit_backup_taken_ || ++first_backup_reads_ >= kFirstBackupReads) return;
+    first_backup_source_ = g_timeout_add(kFirstBackupRetryMs, &BackupKeeper::on_first_backup, this);
   }
 
-  // Closing the window: the snapshot first, then the close goes on.
+  // Closing the window: the backup first, then the close goes on.
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
-    static_cast<SnapshotKeeper*>(data)->take_exit_snapshot();
+    static_cast<BackupKeeper*>(data)->take_exit_backup();
     return FALSE;
   }
 
   // Quit ends the loop with the window still open.
-  static void on_shutdown(GApplication*, gpointer data) { static_cast<SnapshotKeeper*>(data)->take_exit_snapshot(); }
+  static void on_shutdown(GApplication*, gpointer data) { static_cast<BackupKeeper*>(data)->take_exit_backup(); }
 
   // Waits in a nested loop (bounded) so the process does not end before the
   // text is read and written; a page that does not answer in time costs the
-  // snapshot, not the exit.
-  void take_exit_snapshot() {
-    if (exit_snapshot_taken_ || !web_view_) return;
-    exit_snapshot_taken_ = true;
-    const unsigned ticket = take_snapshot();
+  // backup, not the exit.
+  void take_exit_backup() {
+    if (exit_backup_taken_ || !web_view_) return;
+    exit_backup_taken_ = true;
+    const unsigned ticket = take_backup();
     GMainContext* context = g_main_context_default();
     const gint64 deadline = g_get_monotonic_time() + kExitWaitUs;
     const guint wake = g_timeout_add(
@@ -180,28 +180,28 @@ class SnapshotKeeper {
     g_source_remove(wake);
   }
 
-  // Starts one snapshot: read in the page's process, save in a worker
+  // Starts one backup: read in the page's process, save in a worker
   // thread. Returns its ticket; `finished_` reaches it when it is done.
-  unsigned take_snapshot(bool first = false) {
+  unsigned take_backup(bool first = false) {
     const unsigned ticket = ++started_;
     if (!web_view_) {
       finished_ = std::max(finished_, ticket);
       return ticket;
     }
     webkit_web_view_evaluate_javascript(web_view_, read_script().c_str(), -1, kWorld, nullptr, nullptr,
-                                        &SnapshotKeeper::on_read, new Pending{this, ticket, first});
+                                        &BackupKeeper::on_read, new Pending{this, ticket, first});
     return ticket;
   }
 
   struct Pending {
-    SnapshotKeeper* keeper;
+    BackupKeeper* keeper;
     unsigned ticket;
     bool first;
   };
 
   static void on_read(GObject* source, GAsyncResult* result, gpointer data) {
     std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
-    SnapshotKeeper& self = *pending->keeper;
+    BackupKeeper& self = *pending->keeper;
     GError* raw_error = nullptr;
     GObjectPtr<JSCValue> value =
         adopt(webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &raw_error));
@@ -209,19 +209,19 @@ class SnapshotKeeper {
     if (!value) {
       // The page is gone or did not answer: nothing to keep this time.
       self.finished_ = std::max(self.finished_, pending->ticket);
-      if (pending->first) self.read_first_snapshot_again();
+      if (pending->first) self.read_first_backup_again();
       return;
     }
     std::optional<std::string> present = text_property(value.get(), "present");
-    SnapshotRun& run = self.run();
+    BackupRun& run = self.run();
     if (auto document = text_property(value.get(), "document")) {
       run.record_document(*document, text_property(value.get(), "atStart"), text_property(value.get(), "untouched"));
     }
-    const SnapshotWrite write = run.decide(present);
+    const BackupWrite write = run.decide(present);
     RepairMemo memo = run.repair_memo();
     if (memo.change == self.memo_kept_.change && memo.list == self.memo_kept_.list) memo = {};
-    if (pending->first && worth_reading_again(present)) self.read_first_snapshot_again();
-    if (write == SnapshotWrite::Skip && memo.change == RepairMemoChange::Keep) {
+    if (pending->first && worth_reading_again(present)) self.read_first_backup_again();
+    if (write == BackupWrite::Skip && memo.change == RepairMemoChange::Keep) {
       self.finished_ = std::max(self.finished_, pending->ticket);
       return;
     }
@@ -236,7 +236,7 @@ class SnapshotKeeper {
   }
 
   // The run, made at its first read with what earlier runs remembered.
-  SnapshotRun& run() {
+  BackupRun& run() {
     if (!run_) run_.emplace(read_repair_memo(memo_folder_));
     return *run_;
   }
@@ -251,14 +251,14 @@ class SnapshotKeeper {
       return;
     }
     saving_ = true;
-    GTask* task = g_task_new(nullptr, nullptr, &SnapshotKeeper::on_saved, this);
+    GTask* task = g_task_new(nullptr, nullptr, &BackupKeeper::on_saved, this);
     g_task_set_task_data(task, job.release(), [](gpointer job) { delete static_cast<SaveJob*>(job); });
     g_task_run_in_thread(task, &run_save_job);
     g_object_unref(task);
   }
 
   static void on_saved(GObject*, GAsyncResult* result, gpointer data) {
-    SnapshotKeeper& self = *static_cast<SnapshotKeeper*>(data);
+    BackupKeeper& self = *static_cast<BackupKeeper*>(data);
     const auto& job = *static_cast<SaveJob*>(g_task_get_task_data(G_TASK(result)));
     std::unique_ptr<std::string> failure(static_cast<std::string*>(g_task_propagate_pointer(G_TASK(result), nullptr)));
     if (failure) self.report(*failure);
@@ -280,13 +280,13 @@ class SnapshotKeeper {
   GtkWindow* window_;        // weak
   WebKitWebView* web_view_;  // weak
   std::string folder_;
-  std::string memo_folder_;  // the snapshot folder's parent: the folder holds snapshots alone
-  guint first_snapshot_source_ = 0;
-  bool first_snapshot_planned_ = false;
-  int first_snapshot_reads_ = 0;
-  std::optional<SnapshotRun> run_;
+  std::string memo_folder_;  // the backup folder's parent: the folder holds backups alone
+  guint first_backup_source_ = 0;
+  bool first_backup_planned_ = false;
+  int first_backup_reads_ = 0;
+  std::optional<BackupRun> run_;
   RepairMemo memo_kept_;  // the last change of the memo handed to a save
-  bool exit_snapshot_taken_ = false;
+  bool exit_backup_taken_ = false;
   bool saving_ = false;
   std::unique_ptr<SaveJob> queued_;
   unsigned started_ = 0;
@@ -296,23 +296,23 @@ class SnapshotKeeper {
 
 }  // namespace
 
-std::string snapshot_folder(const AppContext& context) {
+std::string backup_folder(const AppContext& context) {
   GCharPtr folder(g_build_filename(g_get_user_data_dir(), context.settings.identifier.c_str(), "backups", nullptr));
   return folder.get();
 }
 
-void install_snapshot_keeper(GtkApplication* application, GtkWindow* window, WebKitWebView* web_view,
-                             const AppContext& context) {
-  auto* keeper = new SnapshotKeeper(application, window, web_view, snapshot_folder(context));
+void install_backup_keeper(GtkApplication* application, GtkWindow* window, WebKitWebView* web_view,
+                           const AppContext& context) {
+  auto* keeper = new BackupKeeper(application, window, web_view, backup_folder(context));
   keeper->install();
   // The application outlives every callback of the keeper: they all run on
   // its loop, which has stopped before the application is released.
-  g_object_set_data_full(G_OBJECT(application), "tidra-snapshot-keeper", keeper,
-                         [](gpointer data) { delete static_cast<SnapshotKeeper*>(data); });
+  g_object_set_data_full(G_OBJECT(application), "tidra-backup-keeper", keeper,
+                         [](gpointer data) { delete static_cast<BackupKeeper*>(data); });
 }
 
-void offer_snapshots_for_restore(WebKitWebView* web_view, const std::string& folder) {
-  const std::string script = restore_offer_script(read_snapshot_files(folder));
+void offer_backups_for_restore(WebKitWebView* web_view, const std::string& folder) {
+  const std::string script = restore_offer_script(read_backup_files(folder));
   webkit_web_view_evaluate_javascript(web_view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
                                       nullptr, nullptr, nullptr);
 }
