@@ -17,8 +17,11 @@ The two programs run alternately (order swapped every pair) because the
 machine is shared and wall times swing between runs; ratios are taken pair by
 pair and summarised by their median.
 
+With --against PROGRAM, lumora is measured against that program instead of
+the floor: another build's lumora-bench, for an A/B of two versions.
+
 Usage: dbus-run-session --config-file=tests/shell/xvfb/session-bus.conf -- \
-         python3 bench/startup/run_startup_bench.py [--pairs N]
+         python3 bench/startup/run_startup_bench.py [--pairs N] [--against PROGRAM]
 """
 
 from __future__ import annotations
@@ -138,11 +141,13 @@ def end_tree(process: subprocess.Popen, tree: list[int]):
 def main() -> int:
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--pairs", type=int, default=8)
+    parser.add_argument("--against", type=Path, help="the program to compare with (default: the floor)")
     args = parser.parse_args()
 
     become_subreaper()
     app = build_dir() / "bench" / "startup" / "lumora-bench"
-    floor = build_dir() / "bench" / "startup" / "tidra_startup_floor"
+    floor = args.against or build_dir() / "bench" / "startup" / "tidra_startup_floor"
+    other = "other" if args.against else "floor"
     for program in (app, floor):
         if not program.exists():
             sys.exit(f"{program} is missing: build first")
@@ -157,14 +162,14 @@ def main() -> int:
             pairs.append((results[app], results[floor]))
             a, f = results[app], results[floor]
             print(f"pair {i + 1}: lumora {a['time']:.2f} s {a['cpu']:.2f} cpu-s {a['rss']:.0f} MiB rss"
-                  f" {a['pss']:.0f} MiB pss ({a['processes']} procs) | floor {f['time']:.2f} s"
+                  f" {a['pss']:.0f} MiB pss ({a['processes']} procs) | {other} {f['time']:.2f} s"
                   f" {f['cpu']:.2f} cpu-s {f['rss']:.0f} MiB rss {f['pss']:.0f} MiB pss"
                   f" ({f['processes']} procs)", flush=True)
     finally:
         display.stop()
 
     print()
-    print("| measure | lumora (median) | floor (median) | ratio per pair: median | min | max |")
+    print(f"| measure | lumora (median) | {other} (median) | ratio per pair: median | min | max |")
     print("|---|---|---|---|---|---|")
     units = {"time": "s", "cpu": "s", "rss": "MiB", "pss": "MiB"}
     for key, unit in units.items():

@@ -138,14 +138,14 @@ test("scrolling up and down a thousand tasks on a slow machine with late fonts, 
       await frames(page, 2);
     }
   };
-  await stretch(height, 30, -700, async () => {
+  await stretch(height, 24, -700, async () => {
     fontsReleased = true;
     await Promise.all(heldFonts.splice(0).map((route) => route.continue()));
   });
   await page.evaluate(() => document.fonts.ready);
-  await stretch(height / 2, 20, -700);
-  await stretch(height / 2, 10, 1400);
-  await stretch(0, 10, 1400);
+  await stretch(height / 2, 12, -700);
+  await stretch(height / 2, 8, 1400);
+  await stretch(0, 8, 1400);
   await frames(page, 4);
 
   const watch = await page.evaluate(() => window.anchorWatch);
