@@ -2,7 +2,8 @@
 // must do to show the same page the same way. One 600 x 800 window, one web
 // view, the web process sandbox on (as in lumora), and the app scheme served
 // from the same compiled-in asset table, without settings, access rules,
-// start-up scripts, menus or a persistent data store.
+// start-up scripts, menus or a persistent data store. It draws the page the
+// way lumora does (see choose_page_rendering), so the two compare like for like.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -12,6 +13,7 @@
 #include "core/assets.hpp"
 #include "gtk/first_paint_probe.hpp"
 #include "gtk/gobject_handles.hpp"
+#include "gtk/page_rendering.hpp"
 
 namespace {
 
@@ -58,6 +60,7 @@ int main() {
   tidra::gtk::install_first_paint_probe(content.get());
   auto view = tidra::gtk::retain(WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(),
                                                               "user-content-manager", content.get(), nullptr)));
+  tidra::gtk::choose_page_rendering(view.get());
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_default_size(GTK_WINDOW(window), 600, 800);

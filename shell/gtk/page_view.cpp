@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "core/serve.hpp"
+#include "gtk/page_rendering.hpp"
 
 namespace tidra::gtk {
 
@@ -23,9 +24,11 @@ GObjectPtr<WebKitWebView> create_page_view(const PageViewSetup& setup) {
     webkit_user_script_unref(script);
   }
 
-  return retain(WEBKIT_WEB_VIEW(g_object_new(
+  auto view = retain(WEBKIT_WEB_VIEW(g_object_new(
       WEBKIT_TYPE_WEB_VIEW, "web-context", setup.web_context, "user-content-manager", content_manager.get(),
       "is-controlled-by-automation", setup.controlled_by_automation ? TRUE : FALSE, nullptr)));
+  choose_page_rendering(view.get());
+  return view;
 }
 
 std::string page_address(const AppSettings& settings, const WindowSettings& window, bool use_dev_page) {
