@@ -114,9 +114,12 @@ ChannelVerdict check_command_message(std::string_view message, const ChannelChec
   auto parsed = parse_command_request(message);
 
   // Without the launch's key a message gets no answer at all, malformed or not.
-  const std::string_view presented = parsed                      ? std::string_view(parsed->invoke_key)
-                                     : parsed.error().invoke_key ? std::string_view(*parsed.error().invoke_key)
-                                                                 : std::string_view();
+  std::string_view presented;
+  if (parsed) {
+    presented = parsed->invoke_key;
+  } else if (const auto& key = parsed.error().invoke_key) {
+    presented = *key;
+  }
   if (!parsed && !parsed.error().invoke_key) {
     return DropMessage{"tidra: dropped a command request: " + parsed.error().reason};
   }

@@ -43,7 +43,7 @@ std::expected<std::string, std::string> local_path_of_file_uri(std::string_view 
   if (slash == std::string_view::npos) return std::unexpected("a file address without a path");
   const std::string_view host = rest.substr(0, slash);
   if (!host.empty() && !equal_ignoring_case(host, "localhost") &&
-      !(!local_host.empty() && equal_ignoring_case(host, local_host))) {
+      (local_host.empty() || !equal_ignoring_case(host, local_host))) {
     return std::unexpected("a file on another computer (" + std::string(host) + ")");
   }
   const std::string_view encoded = rest.substr(slash);
