@@ -109,14 +109,10 @@ class BackupKeeper {
       : application_(application), window_(window), web_view_(web_view), folder_(std::move(folder)) {
     GCharPtr parent(g_path_get_dirname(folder_.c_str()));
     memo_folder_ = parent.get();
-    g_object_add_weak_pointer(G_OBJECT(window_), reinterpret_cast<gpointer*>(&window_));
-    g_object_add_weak_pointer(G_OBJECT(web_view_), reinterpret_cast<gpointer*>(&web_view_));
   }
 
   ~BackupKeeper() {
     if (first_backup_source_) g_source_remove(first_backup_source_);
-    if (window_) g_object_remove_weak_pointer(G_OBJECT(window_), reinterpret_cast<gpointer*>(&window_));
-    if (web_view_) g_object_remove_weak_pointer(G_OBJECT(web_view_), reinterpret_cast<gpointer*>(&web_view_));
   }
 
   BackupKeeper(const BackupKeeper&) = delete;
@@ -277,8 +273,8 @@ class BackupKeeper {
   }
 
   GtkApplication* application_;
-  GtkWindow* window_;        // weak
-  WebKitWebView* web_view_;  // weak
+  WeakRef<GtkWindow> window_;
+  WeakRef<WebKitWebView> web_view_;
   std::string folder_;
   std::string memo_folder_;  // the backup folder's parent: the folder holds backups alone
   guint first_backup_source_ = 0;

@@ -5,6 +5,8 @@
 import { createContext, useContext, useSyncExternalStore } from "react";
 import type { TaskStore } from "../../engine";
 import { NO_ACCOUNT, readDeletionQuestion, readSyncStatus, type DeletionQuestion, type SyncStatus } from "./syncStatus";
+import { commands, pageFunctions } from "../../shellContract";
+import { installPageFunction } from "../shellBridge";
 
 /** The account the shell keeps (never its password). */
 export interface SyncAccount {
@@ -84,13 +86,6 @@ export function createSyncBridge(clock: { now(): number } = Date): SyncBridge {
 
 declare global {
   interface Window {
-    /** The shell's way into sync. */
-    tidraSync?: {
-      open(): void;
-      status(status: unknown): void;
-      askDeletions(question: unknown): void;
-      apply(patch: unknown): boolean;
-    };
     /** The shell's start-up scripts: its command channel. */
     __TIDRA_INTERNALS__?: { invoke?(command: string, payload: unknown): Promise<unknown> };
   }
@@ -98,26 +93,37 @@ declare global {
 
 /** Makes sync reachable for the shell; returns its removal. What is not a status or a question is ignored. */
 export function installSyncEntry(bridge: SyncBridge, store: TaskStore): () => void {
-  window.tidraSync = {
-    open: () => bridge.openDialog(),
-    status(value) {
+  const removals = [
+    installPageFunction(pageFunctions.syncOpen, () => bridge.openDialog()),
+    installPageFunction(pageFunctions.syncStatus, (value: unknown) => {
       const status = readSyncStatus(value);
       if (status) bridge.setStatus(status);
-    },
-    askDeletions(value) {
+    }),
+    installPageFunction(pageFunctions.syncAskDeletions, (value: unknown) => {
       const question = readDeletionQuestion(value);
       if (question) bridge.setQuestion(question);
-    },
-    apply: (patch) => store.applyRemotePatch(patch),
-  };
-  return () => void delete window.tidraSync;
+    }),
+    installPageFunction(pageFunctions.syncApply, (patch: unknown) => store.applyRemotePatch(patch)),
+  ];
+  return () => removals.forEach((remove) => remove());
 }
 
+/** The sync commands the shell answers, by the names the page uses for them. */
+const syncCommands = {
+  account: commands.syncAccount,
+  discover: commands.syncDiscover,
+  create_list: commands.syncCreateList,
+  connect: commands.syncConnect,
+  disconnect: commands.syncDisconnect,
+  sync_now: commands.syncNow,
+  confirm_deletions: commands.syncConfirmDeletions,
+} as const;
+
 /** Sends a sync command to the shell; rejects with the shell's words. */
-export async function syncCommand(command: string, payload: object = {}): Promise<unknown> {
+export async function syncCommand(command: keyof typeof syncCommands, payload: object = {}): Promise<unknown> {
   const invoke = window.__TIDRA_INTERNALS__?.invoke;
   if (!invoke) throw new Error("Sync needs the Tidra desktop app.");
-  return invoke(`plugin:sync|${command}`, payload);
+  return invoke(syncCommands[command], payload);
 }
 
 /** The words of a command's failure. */
