@@ -133,7 +133,12 @@ void Cycle::take_response(const HttpResponse& response) {
 }
 
 void Cycle::read_sync_collection(const HttpResponse& r) {
-  if (failed_by_status(r)) return;
+  // Only a sign-in failure or no answer at all ends the cycle here: an
+  // unknown token is 403 on Radicale and 500 on Xandikos 0.2.
+  if (r.status == 401 || r.status == 0) {
+    failed_by_status(r);
+    return;
+  }
   const auto ms = r.status == 207 ? parse_multistatus(r.body) : std::unexpected(std::string("not a multistatus"));
   // Any error (an expired token: Radicale 403, Xandikos 412; a truncated
   // answer: 507) falls back to listing every ETag.
@@ -269,10 +274,17 @@ void Cycle::read_write(const HttpResponse& r) {
   const std::size_t i = *current_write_;
   const bool is_upload = i < outcome_.uploads.size();
   const std::string id = is_upload ? outcome_.uploads[i].id : outcome_.removals[i - outcome_.uploads.size()].id;
-  if (failed_by_status(r)) return;
+  // A 207 to a write carries the real status inside (Xandikos).
+  HttpResponse answer = r;
+  if (r.status == 207)
+    if (const auto ms = parse_multistatus(r.body); ms && !ms->responses.empty() && ms->responses[0].status != 0)
+      answer.status = ms->responses[0].status;
+  if (failed_by_status(answer)) return;
   const auto error = parse_error_body(r.body);
+  const bool refused_data = error && (error->has(kValidCalendarData) || error->has(kMaxResourceSize) ||
+                                      error->has(kValidCalendarObject) || error->has(kSupportedCalendarData));
 
-  if (r.status >= 200 && r.status < 300) {
+  if (answer.status >= 200 && answer.status < 300) {
     if (!is_upload) return next_write_or_finish();
     const Upload& u = outcome_.uploads[i];
     result_.state.rejected.erase(id);
@@ -288,17 +300,17 @@ void Cycle::read_write(const HttpResponse& r) {
     uid_conflict(i, r.body);
     return next_write_or_finish();
   }
-  if (r.status == 412 || (r.status == 404 && is_upload && outcome_.uploads[i].if_match)) {
+  if (!refused_data && (answer.status == 412 || (answer.status == 404 && is_upload && outcome_.uploads[i].if_match))) {
     // Changed or deleted on the server since it was read: fetch again and merge.
     write_failed_keep_base(id);
     result_.run_again = true;
     return next_write_or_finish();
   }
-  if (r.status == 404 && !is_upload) return next_write_or_finish();  // already gone
+  if (answer.status == 404 && !is_upload) return next_write_or_finish();  // already gone
   // Anything else is a refusal of this object (invalid data, too large, no
   // permission): an error, not retried while the item stays as it is.
   const std::string what = is_upload ? "upload of " : "deletion of ";
-  result_.errors.push_back("the server refused the " + what + id + " (" + std::to_string(r.status) + ")");
+  result_.errors.push_back("the server refused the " + what + id + " (" + std::to_string(answer.status) + ")");
   if (is_upload) result_.state.rejected[id] = outcome_.next_base[id].item;
   write_failed_keep_base(id);
   next_write_or_finish();

@@ -31,14 +31,27 @@ std::optional<double> parse_number(std::string_view text) {
   return value;
 }
 
-icalcomponent* master_of(icalcomponent* calendar) {
-  icalcomponent* first = nullptr;
-  for (icalcomponent* c = icalcomponent_get_first_component(calendar, ICAL_VTODO_COMPONENT); c;
-       c = icalcomponent_get_next_component(calendar, ICAL_VTODO_COMPONENT)) {
-    if (!first) first = c;
-    if (!icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY)) return c;
-  }
-  return first;
+std::string upper_ascii(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+// The VTODO the line reader takes as master (so reading and patching agree,
+// even where libical drops a RECURRENCE-ID it cannot parse).
+icalcomponent* master_of(icalcomponent* calendar, const std::vector<ContentLine>& lines) {
+  const std::optional<ComponentSpan> span = master_todo(lines);
+  if (!span) return nullptr;
+  std::size_t ordinal = 0, count = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    if (lines[i].name == "BEGIN" && lines[i].depth == 2 && upper_ascii(lines[i].value) == "VTODO") {
+      if (i == span->first) ordinal = count;
+      ++count;
+    }
+  if (static_cast<int>(count) != icalcomponent_count_components(calendar, ICAL_VTODO_COMPONENT)) return nullptr;
+  icalcomponent* c = icalcomponent_get_first_component(calendar, ICAL_VTODO_COMPONENT);
+  for (std::size_t k = 0; c && k < ordinal; ++k) c = icalcomponent_get_next_component(calendar, ICAL_VTODO_COMPONENT);
+  return c;
 }
 
 void read_relations(icalcomponent* todo, TodoFields& out) {
@@ -68,14 +81,17 @@ void read_x_properties(icalcomponent* todo, TodoFields& out) {
 
 std::expected<TodoFields, ReadError> read_todo(std::string_view raw) {
   // Our own structure check first: libical is lenient with broken nesting.
-  if (raw.find('\0') != std::string_view::npos || !components_balanced(split_content_lines(raw)))
+  const std::vector<ContentLine> lines = split_content_lines(raw);
+  if (raw.find('\0') != std::string_view::npos || !components_balanced(lines))
     return std::unexpected(ReadError{ReadFailure::Unparsable, "components do not nest"});
   const std::string text(raw);
   ComponentPtr calendar(icalparser_parse_string(text.c_str()));
   if (!calendar || icalcomponent_isa(calendar.get()) != ICAL_VCALENDAR_COMPONENT)
     return std::unexpected(ReadError{ReadFailure::Unparsable, "no VCALENDAR"});
-  icalcomponent* todo = master_of(calendar.get());
-  if (!todo) return std::unexpected(ReadError{ReadFailure::NotATodo, "no VTODO"});
+  if (icalcomponent_count_components(calendar.get(), ICAL_VTODO_COMPONENT) == 0)
+    return std::unexpected(ReadError{ReadFailure::NotATodo, "no VTODO"});
+  icalcomponent* todo = master_of(calendar.get(), lines);
+  if (!todo) return std::unexpected(ReadError{ReadFailure::Unparsable, "the to-dos do not read alike"});
 
   TodoFields out;
   if (icalproperty* p = icalcomponent_get_first_property(todo, ICAL_UID_PROPERTY); p && icalproperty_get_uid(p))

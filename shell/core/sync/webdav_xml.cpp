@@ -150,6 +150,10 @@ std::expected<Multistatus, std::string> parse_multistatus(std::string_view xml) 
     DavResponse response;
     if (const xmlNode* h = child(r, kDav, "href")) response.href = trimmed(text_of(h));
     if (const xmlNode* s = child(r, kDav, "status")) response.status = status_code(trimmed(text_of(s)));
+    each_child(child(r, kDav, "error"), [&](const xmlNode* c) {
+      const std::string ns = c->ns && c->ns->href ? reinterpret_cast<const char*>(c->ns->href) : "";
+      response.error_conditions.insert("{" + ns + "}" + reinterpret_cast<const char*>(c->name));
+    });
     each_child(r, [&](const xmlNode* ps) {
       if (!is(ps, kDav, "propstat")) return;
       const xmlNode* s = child(ps, kDav, "status");
@@ -165,6 +169,11 @@ std::optional<DavError> parse_error_body(std::string_view xml) {
   const DocPtr doc = read_xml(xml);
   if (!doc) return std::nullopt;
   const xmlNode* root = xmlDocGetRootElement(doc.get());
+  if (is(root, kDav, "multistatus")) {
+    // Xandikos answers a refused PUT with 207 and the error inside the response.
+    const xmlNode* response = child(root, kDav, "response");
+    root = response ? child(response, kDav, "error") : nullptr;
+  }
   if (!is(root, kDav, "error")) return std::nullopt;
   DavError out;
   each_child(root, [&](const xmlNode* c) {

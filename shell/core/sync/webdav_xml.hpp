@@ -22,10 +22,11 @@ struct DavResponse {
   std::optional<std::string> calendar_data;  // line ends as CRLF (XML reading made them LF)
   std::optional<std::string> principal;      // current-user-principal's href
   std::vector<std::string> calendar_homes;
-  bool is_calendar = false;               // resourcetype holds CALDAV:calendar
-  bool has_component_set = false;         // supported-calendar-component-set was sent
-  bool holds_todos = false;               // ... and names VTODO
-  std::optional<std::string> sync_token;  // the collection's DAV:sync-token property
+  bool is_calendar = false;                // resourcetype holds CALDAV:calendar
+  bool has_component_set = false;          // supported-calendar-component-set was sent
+  bool holds_todos = false;                // ... and names VTODO
+  std::optional<std::string> sync_token;   // the collection's DAV:sync-token property
+  std::set<std::string> error_conditions;  // a <D:error> inside the response (Xandikos answers a PUT so)
 };
 
 struct Multistatus {
@@ -45,6 +46,8 @@ constexpr std::string_view kValidSyncToken = "{DAV:}valid-sync-token";
 constexpr std::string_view kNoUidConflict = "{urn:ietf:params:xml:ns:caldav}no-uid-conflict";
 constexpr std::string_view kValidCalendarData = "{urn:ietf:params:xml:ns:caldav}valid-calendar-data";
 constexpr std::string_view kMaxResourceSize = "{urn:ietf:params:xml:ns:caldav}max-resource-size";
+constexpr std::string_view kValidCalendarObject = "{urn:ietf:params:xml:ns:caldav}valid-calendar-object-resource";
+constexpr std::string_view kSupportedCalendarData = "{urn:ietf:params:xml:ns:caldav}supported-calendar-data";
 
 // Nothing when the body is not a DAV error document.
 std::optional<DavError> parse_error_body(std::string_view xml);

@@ -79,20 +79,28 @@ class FakeCollection {
     if (r.header("If-None-Match") && it != objects.end()) return {412, std::nullopt, ""};
     if (const auto m = r.header("If-Match"); m && (it == objects.end() || it->second.first != *m))
       return {412, std::nullopt, ""};
-    if (refuse.contains(path))
-      return {403, std::nullopt,
-              "<?xml version=\"1.0\"?><D:error xmlns:D=\"DAV:\" xmlns:C=\"urn:ietf:params:xml:ns:caldav\">"
-              "<C:valid-calendar-data/></D:error>"};
+    if (refuse.contains(path)) return refusal(path, "<C:valid-calendar-data/>", 400);
     const auto read = read_todo(r.body);
     if (!read) return {400, std::nullopt, "bad"};
     for (const auto& [other, object] : objects)
       if (other != path && read_todo(object.second)->uid == read->uid)
-        return {flavour == Flavour::Radicale ? 409 : 412, std::nullopt,
-                "<?xml version=\"1.0\"?><D:error xmlns:D=\"DAV:\" xmlns:C=\"urn:ietf:params:xml:ns:caldav\">"
-                "<C:no-uid-conflict><D:href>" +
-                    other + "</D:href></C:no-uid-conflict></D:error>"};
+        return refusal(path, "<C:no-uid-conflict/>", 409);
     store(path, r.body);
     return {201, put_returns_etag ? std::optional(objects[path].first) : std::nullopt, ""};
+  }
+
+  // As each server answers a refused PUT: Radicale with a status (and an
+  // error body for a taken UID); Xandikos 0.2 with 207 and a 412 inside.
+  HttpResponse refusal(const std::string& path, const std::string& condition, int radicale_status) const {
+    const std::string ns = " xmlns:D=\"DAV:\" xmlns:C=\"urn:ietf:params:xml:ns:caldav\"";
+    if (flavour == Flavour::Xandikos)
+      return {207, std::nullopt,
+              "<D:multistatus" + ns + "><D:response><D:href>http%3A//dav.example" + path +
+                  "</D:href><D:status>HTTP/1.1 412 Precondition Failed</D:status><D:error>" + condition +
+                  "</D:error></D:response></D:multistatus>"};
+    if (radicale_status == 400) return {400, std::nullopt, "Bad Request"};
+    return {radicale_status, std::nullopt,
+            "<?xml version='1.0' encoding='utf-8'?>\n<D:error" + ns + ">" + condition + "</D:error>"};
   }
 
   std::string response(const std::string& path, const std::string& props) const {
@@ -118,8 +126,11 @@ class FakeCollection {
     const auto start = body.find("<d:sync-token>") + 14;
     const std::string since = body.substr(start, body.find("</d:sync-token>") - start);
     if (token_expired || since.rfind("http://example/sync/", 0) != 0)
-      return {flavour == Flavour::Radicale ? 403 : 412, std::nullopt,
-              "<?xml version=\"1.0\"?><D:error xmlns:D=\"DAV:\"><D:valid-sync-token/></D:error>"};
+      return flavour == Flavour::Radicale
+                 ? HttpResponse{403, std::nullopt,
+                                "<?xml version='1.0' encoding='utf-8'?>\n<error xmlns=\"DAV:\"><valid-sync-token "
+                                "/></error>"}
+                 : HttpResponse{500, std::nullopt, "500 Internal Server Error\n\nServer got itself in trouble"};
     const int from = std::stoi(since.substr(20));
     std::string inner;
     for (const auto& [path, at] : changed_at)
@@ -311,20 +322,23 @@ TEST(Cycle, UidConflictNeverLoopsNorDuplicates) {
 }
 
 TEST(Cycle, RefusedDataIsAnErrorAndNotRetried) {
-  FakeCollection server;
-  server.refuse.insert("/alice/tasks/1.ics");
-  Machine m;
-  m.local = {{"1", "too big", false, ""}};
-  const auto first = run(m, server);
-  EXPECT_EQ(first.end, CycleEnd::Synced);
-  ASSERT_EQ(first.errors.size(), 1u);
-  const auto second = run(m, server);
-  EXPECT_THAT(server.log, ElementsAre("REPORT /alice/tasks/"));
-  EXPECT_TRUE(second.errors.empty());
-  m.local[0].text = "smaller";  // a change is sent again
-  server.refuse.clear();
-  run(m, server);
-  EXPECT_EQ(read_todo(server.objects.at("/alice/tasks/1.ics").second)->summary, "smaller");
+  for (const Flavour flavour : {Flavour::Radicale, Flavour::Xandikos}) {
+    FakeCollection server;
+    server.flavour = flavour;
+    server.refuse.insert("/alice/tasks/1.ics");
+    Machine m;
+    m.local = {{"1", "too big", false, ""}};
+    const auto first = run(m, server);
+    EXPECT_EQ(first.end, CycleEnd::Synced);
+    ASSERT_EQ(first.errors.size(), 1u);
+    const auto second = run(m, server);
+    EXPECT_THAT(server.log, ElementsAre("REPORT /alice/tasks/"));
+    EXPECT_TRUE(second.errors.empty());
+    m.local[0].text = "smaller";  // a change is sent again
+    server.refuse.clear();
+    run(m, server);
+    EXPECT_EQ(read_todo(server.objects.at("/alice/tasks/1.ics").second)->summary, "smaller");
+  }
 }
 
 TEST(Cycle, SignInFailureAndOfflineEndTheCycleAndKeepTheBase) {

@@ -104,6 +104,19 @@ TEST(ErrorBody, NamesThePreconditions) {
     EXPECT_TRUE(error->has(c.condition)) << c.body;
   }
   EXPECT_EQ(parse_error_body(cases[1].body)->conflicting_href, "/a/b.ics");
+  // Radicale 3.1 (409) and Xandikos 0.2 (207 with a 412 inside), as sent.
+  EXPECT_TRUE(parse_error_body("<?xml version='1.0' encoding='utf-8'?>\n<error xmlns=\"DAV:\" "
+                               "xmlns:C=\"urn:ietf:params:xml:ns:caldav\"><C:no-uid-conflict /></error>")
+                  ->has(kNoUidConflict));
+  const std::string xandikos =
+      "<ns0:multistatus xmlns:ns0=\"DAV:\" xmlns:ns1=\"urn:ietf:params:xml:ns:caldav\"><ns0:response><ns0:href>"
+      "http%3A//127.0.0.1%3A53233/user/calendars/calendar/b.ics</ns0:href><ns0:status>HTTP/1.1 412 Precondition "
+      "Failed</ns0:status><ns0:error><ns1:no-uid-conflict /></ns0:error><ns0:responsedescription>UID already in use."
+      "</ns0:responsedescription></ns0:response></ns0:multistatus>";
+  EXPECT_TRUE(parse_error_body(xandikos)->has(kNoUidConflict));
+  const auto ms = parse_multistatus(xandikos);
+  ASSERT_TRUE(ms.has_value());
+  EXPECT_EQ(ms->responses[0].status, 412);
   EXPECT_FALSE(parse_error_body("Precondition Failed").has_value());
   EXPECT_FALSE(parse_error_body("<multistatus xmlns=\"DAV:\"/>").has_value());
 }
