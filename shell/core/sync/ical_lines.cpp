@@ -24,11 +24,12 @@ void read_name_and_value(std::string_view line, ContentLine& out) {
     if (line[colon] == '"') quoted = !quoted;
     if (line[colon] == ':' && !quoted) break;
   }
-  if (colon == line.size()) return;
+  // A line with a name but no value separator keeps its name (and an empty
+  // value), so that writing replaces it rather than adding a second one.
   out.name.reserve(i);
   for (std::size_t k = 0; k < i; ++k) out.name.push_back(upper(line[k]));
   out.head = std::string(line.substr(0, colon));
-  out.value = std::string(line.substr(colon + 1));
+  if (colon < line.size()) out.value = std::string(line.substr(colon + 1));
 }
 
 std::string upper_copy(std::string_view s) {
