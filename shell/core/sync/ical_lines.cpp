@@ -29,7 +29,8 @@ void read_name_and_value(std::string_view line, ContentLine& out) {
   out.name.reserve(i);
   for (std::size_t k = 0; k < i; ++k) out.name.push_back(upper(line[k]));
   out.head = std::string(line.substr(0, colon));
-  if (colon < line.size()) out.value = std::string(line.substr(colon + 1));
+  out.separated = colon < line.size();
+  if (out.separated) out.value = std::string(line.substr(colon + 1));
 }
 
 std::string upper_copy(std::string_view s) {

@@ -13,12 +13,13 @@
 namespace tidra::sync {
 
 struct ContentLine {
-  std::size_t begin = 0;  // first byte of the line in the raw text
-  std::size_t end = 0;    // one past its line break (continuation lines included)
-  std::string name;       // the property name, upper case ("SUMMARY", "BEGIN")
-  std::string head;       // name and parameters as written, before the value's ':'
-  std::string value;      // the raw value after the first unquoted ':', unfolded, still escaped
-  int depth = 0;          // nesting of components around it (VCALENDAR's own lines: 1)
+  std::size_t begin = 0;   // first byte of the line in the raw text
+  std::size_t end = 0;     // one past its line break (continuation lines included)
+  std::string name;        // the property name, upper case ("SUMMARY", "BEGIN")
+  std::string head;        // name and parameters as written, before the value's ':'
+  bool separated = false;  // the line has its unquoted ':' (else head is the whole line)
+  std::string value;       // the raw value after the first unquoted ':', unfolded, still escaped
+  int depth = 0;           // nesting of components around it (VCALENDAR's own lines: 1)
 };
 
 // Splits `raw` into logical lines. A line with no name or no ':' keeps an

@@ -46,7 +46,7 @@ class ComponentPatch {
         splices_.push_back({line.begin, line.end, {}});
         continue;
       }
-      const std::string head = keep_head ? line.head : std::string(name);
+      const std::string head = keep_head && line.separated ? line.head : std::string(name);
       splices_.push_back({line.begin, line.end, fold_line(head + ":" + std::string(value), line_break_)});
       replaced = true;
     }
