@@ -1,7 +1,7 @@
 // Fuzz target for the sync parsers: whatever a server or a damaged file
 // sends, reading gives a defined answer, and a to-do that reads can be
 // patched so that it reads back with the new values and every line that is
-// not Tidra's own kept byte for byte.
+// not Tidra's own kept byte for byte (or is refused, and nothing is written).
 //
 // Input: byte 0 selects the parser, the rest is the text.
 //   0: iCalendar object (read, then patch and read again)
@@ -54,7 +54,7 @@ void fuzz_todo(const std::string& text) {
     edit.completed = completed;
     edit.sort_order = -3;
     const auto patched = patch_todo(text, edit, 1765900000000);
-    check(patched.has_value());
+    if (!patched) continue;  // refused: it would not read back as written
     const auto again = read_todo(*patched);
     check(again.has_value());
     check(again->uid == read->uid);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/sync/ical_lines.hpp"
+#include "core/sync/todo_reader.hpp"
 
 namespace tidra::sync {
 namespace {
@@ -130,7 +131,17 @@ std::optional<std::string> patch_todo(std::string_view raw, const TodoEdit& edit
   patch.set("DTSTAMP", now);
   patch.set("LAST-MODIFIED", now);
   patch.set("SEQUENCE", next_sequence(patch.find("SEQUENCE")));
-  return patch.apply();
+  std::string patched = patch.apply();
+  // Only a text that reads back with the values written is ever sent: a
+  // malformed object that libical and the line reader see differently is
+  // left as it is on the server.
+  const auto before = read_todo(raw);
+  const auto after = read_todo(patched);
+  if (!before || !after || after->uid != before->uid || (edit.text && after->summary != *edit.text) ||
+      (edit.completed && after->completed != *edit.completed) ||
+      (edit.sort_order && after->sort_order != edit.sort_order))
+    return std::nullopt;
+  return patched;
 }
 
 std::string new_todo_object(const NewTodo& todo, std::int64_t now_ms) {

@@ -19,8 +19,10 @@ struct TodoEdit {
   bool empty() const { return !text && !completed && !sort_order; }
 };
 
-// The patched text, or nothing when `raw` holds no VTODO. An empty edit
-// returns `raw` unchanged. Recurring to-dos: only the master is patched.
+// The patched text, or nothing when `raw` holds no VTODO or the patched text
+// would not read back with the values written (a malformed object is never
+// written). An empty edit returns `raw` unchanged. Recurring to-dos: only
+// the master is patched.
 std::optional<std::string> patch_todo(std::string_view raw, const TodoEdit& edit, std::int64_t now_ms);
 
 struct NewTodo {
