@@ -1,0 +1,417 @@
+// Which requests a cycle makes, against a small in-memory CalDAV collection
+// that answers as Radicale and Xandikos do (their error bodies included).
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "core/sync/cycle.hpp"
+#include "core/sync/todo_reader.hpp"
+#include "core/sync/webdav_xml.hpp"
+#include "sync_fixtures.hpp"
+
+namespace tidra::sync {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+constexpr std::string_view kCollection = "https://dav.example/alice/tasks/";
+constexpr std::int64_t kNow = 1765900000000;
+
+enum class Flavour { Radicale, Xandikos };
+
+// A collection of objects with ETags and a change counter as its sync token.
+class FakeCollection {
+ public:
+  std::map<std::string, std::pair<std::string, std::string>> objects;  // path -> (etag, raw)
+  std::map<std::string, int> deleted_at;                               // path -> token of its deletion
+  std::map<std::string, int> changed_at;
+  int token = 1;
+  bool offers_sync = true;
+  bool put_returns_etag = true;
+  bool token_expired = false;
+  bool offline = false;
+  bool wrong_password = false;
+  Flavour flavour = Flavour::Radicale;
+  std::set<std::string> refuse;  // paths whose PUT is refused as invalid data
+  std::vector<std::string> log;  // "METHOD path [condition]"
+
+  void put(const std::string& uid, const std::string& lines) {
+    store("/alice/tasks/" + uid + ".ics", testing::todo(uid, lines));
+  }
+  void store(const std::string& path, const std::string& raw) {
+    objects[path] = {"\"" + std::to_string(++etag_counter_) + "\"", raw};
+    changed_at[path] = ++token;
+  }
+
+  HttpResponse answer(const HttpRequest& r) {
+    std::string path = r.url.substr(std::string("https://dav.example").size());
+    std::string entry = r.method + " " + path;
+    if (auto m = r.header("If-Match")) entry += " if-match";
+    if (r.header("If-None-Match")) entry += " if-none-match";
+    log.push_back(entry);
+    if (offline) return {0, std::nullopt, ""};
+    if (wrong_password) return {401, std::nullopt, "Unauthorized"};
+    if (r.method == "PROPFIND") return listing();
+    if (r.method == "REPORT" && r.body.find("sync-collection") != std::string::npos) return sync_report(r.body);
+    if (r.method == "REPORT") return multiget(r.body);
+    if (r.method == "GET") {
+      const auto it = objects.find(path);
+      if (it == objects.end()) return {404, std::nullopt, ""};
+      return {200, it->second.first, it->second.second};
+    }
+    if (r.method == "DELETE") {
+      const auto it = objects.find(path);
+      if (it == objects.end()) return {404, std::nullopt, ""};
+      if (r.header("If-Match") != std::optional<std::string_view>(it->second.first)) return {412, std::nullopt, ""};
+      objects.erase(it);
+      deleted_at[path] = ++token;
+      return {204, std::nullopt, ""};
+    }
+    if (r.method == "PUT") return put_request(path, r);
+    return {405, std::nullopt, ""};
+  }
+
+ private:
+  int etag_counter_ = 0;
+
+  HttpResponse put_request(const std::string& path, const HttpRequest& r) {
+    const auto it = objects.find(path);
+    if (r.header("If-None-Match") && it != objects.end()) return {412, std::nullopt, ""};
+    if (const auto m = r.header("If-Match"); m && (it == objects.end() || it->second.first != *m))
+      return {412, std::nullopt, ""};
+    if (refuse.contains(path)) return refusal(path, "<C:valid-calendar-data/>", 400);
+    const auto read = read_todo(r.body);
+    if (!read) return {400, std::nullopt, "bad"};
+    for (const auto& [other, object] : objects)
+      if (other != path && read_todo(object.second)->uid == read->uid)
+        return refusal(path, "<C:no-uid-conflict/>", 409);
+    store(path, r.body);
+    return {201, put_returns_etag ? std::optional(objects[path].first) : std::nullopt, ""};
+  }
+
+  // As each server answers a refused PUT: Radicale with a status (and an
+  // error body for a taken UID); Xandikos 0.2 with 207 and a 412 inside.
+  HttpResponse refusal(const std::string& path, const std::string& condition, int radicale_status) const {
+    const std::string ns = " xmlns:D=\"DAV:\" xmlns:C=\"urn:ietf:params:xml:ns:caldav\"";
+    if (flavour == Flavour::Xandikos)
+      return {207, std::nullopt,
+              "<D:multistatus" + ns + "><D:response><D:href>http%3A//dav.example" + path +
+                  "</D:href><D:status>HTTP/1.1 412 Precondition Failed</D:status><D:error>" + condition +
+                  "</D:error></D:response></D:multistatus>"};
+    if (radicale_status == 400) return {400, std::nullopt, "Bad Request"};
+    return {radicale_status, std::nullopt,
+            "<?xml version='1.0' encoding='utf-8'?>\n<D:error" + ns + ">" + condition + "</D:error>"};
+  }
+
+  std::string response(const std::string& path, const std::string& props) const {
+    return "<D:response><D:href>" + path + "</D:href><D:propstat><D:prop>" + props +
+           "</D:prop><D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response>";
+  }
+  std::string wrap(const std::string& inner) const {
+    return "<?xml version=\"1.0\"?><D:multistatus xmlns:D=\"DAV:\" xmlns:C=\"urn:ietf:params:xml:ns:caldav\">" + inner +
+           "</D:multistatus>";
+  }
+  std::string token_url() const { return "http://example/sync/" + std::to_string(token); }
+
+  HttpResponse listing() const {
+    std::string inner = response(
+        "/alice/tasks/", "<D:resourcetype><D:collection/><C:calendar/></D:resourcetype>" +
+                             (offers_sync ? "<D:sync-token>" + token_url() + "</D:sync-token>" : std::string()));
+    for (const auto& [path, object] : objects)
+      inner += response(path, "<D:resourcetype/><D:getetag>" + object.first + "</D:getetag>");
+    return {207, std::nullopt, wrap(inner)};
+  }
+
+  HttpResponse sync_report(const std::string& body) const {
+    const auto start = body.find("<d:sync-token>") + 14;
+    const std::string since = body.substr(start, body.find("</d:sync-token>") - start);
+    if (token_expired || since.rfind("http://example/sync/", 0) != 0)
+      return flavour == Flavour::Radicale
+                 ? HttpResponse{403, std::nullopt,
+                                "<?xml version='1.0' encoding='utf-8'?>\n<error xmlns=\"DAV:\"><valid-sync-token "
+                                "/></error>"}
+                 : HttpResponse{500, std::nullopt, "500 Internal Server Error\n\nServer got itself in trouble"};
+    const int from = std::stoi(since.substr(20));
+    std::string inner;
+    for (const auto& [path, at] : changed_at)
+      if (at > from && objects.contains(path))
+        inner += response(path, "<D:getetag>" + objects.at(path).first + "</D:getetag>");
+    for (const auto& [path, at] : deleted_at)
+      if (at > from)
+        inner += "<D:response><D:href>" + path + "</D:href><D:status>HTTP/1.1 404 Not Found</D:status></D:response>";
+    return {207, std::nullopt, wrap(inner + "<D:sync-token>" + token_url() + "</D:sync-token>")};
+  }
+
+  HttpResponse multiget(const std::string& body) const {
+    std::string inner;
+    for (auto pos = body.find("<d:href>"); pos != std::string::npos; pos = body.find("<d:href>", pos + 1)) {
+      const std::string path = body.substr(pos + 8, body.find("</d:href>", pos) - pos - 8);
+      const auto it = objects.find(path);
+      if (it == objects.end()) continue;
+      std::string data;
+      for (const char c : it->second.second)
+        data += c == '<' ? std::string("&lt;") : c == '&' ? std::string("&amp;") : std::string(1, c);
+      inner += response(
+          path, "<D:getetag>" + it->second.first + "</D:getetag><C:calendar-data>" + data + "</C:calendar-data>");
+    }
+    return {207, std::nullopt, wrap(inner)};
+  }
+};
+
+struct Machine {
+  SyncState state;
+  std::vector<LocalEntry> local;
+  bool confirmed = false;
+  std::int64_t last_clear = 0;
+};
+
+CycleResult run(Machine& m, FakeCollection& server, std::int64_t now = kNow) {
+  server.log.clear();
+  Cycle cycle({m.state, m.local, std::string(kCollection), server.offers_sync, m.confirmed, m.last_clear, now});
+  for (int guard = 0; guard < 1000 && !cycle.done(); ++guard) cycle.take_response(server.answer(*cycle.next_request()));
+  EXPECT_TRUE(cycle.done());
+  const CycleResult result = cycle.result();
+  if (result.end == CycleEnd::Synced) m.state = result.state;
+  return result;
+}
+
+// Applies a patch the way the page would (enough for these tests).
+void apply(Machine& m, const RemotePatch& patch) {
+  for (const auto& r : patch.renames)
+    for (auto& e : m.local) {
+      if (e.id == r.from) e.id = r.to;
+      if (e.parent == r.from) e.parent = r.to;
+    }
+  for (const auto& id : patch.deletes)
+    std::erase_if(m.local, [&](const LocalEntry& e) { return e.id == id || e.parent == id; });
+  for (const auto& u : patch.upserts) {
+    auto it = std::find_if(m.local.begin(), m.local.end(), [&](const LocalEntry& e) { return e.id == u.id; });
+    if (it == m.local.end()) it = m.local.insert(m.local.end(), {u.id, *u.text, *u.completed, u.parent.value_or("")});
+    if (u.text) it->text = *u.text;
+    if (u.completed) it->completed = *u.completed;
+  }
+}
+
+// Two items agreed on both sides, synced once.
+void two_synced(Machine& m, FakeCollection& server) {
+  m.local = {{"1", "milk", false, ""}, {"2", "bread", false, ""}};
+  ASSERT_EQ(run(m, server).end, CycleEnd::Synced);
+  ASSERT_EQ(server.objects.size(), 2u);
+}
+
+TEST(Cycle, FirstSyncUploadsEveryItemAsANewObject) {
+  FakeCollection server;
+  Machine m;
+  m.local = {{"1", "milk", false, ""}, {"2", "eggs", true, "1"}};
+  const auto result = run(m, server);
+  EXPECT_EQ(result.end, CycleEnd::Synced);
+  EXPECT_THAT(server.log, ElementsAre("PROPFIND /alice/tasks/", "PUT /alice/tasks/1.ics if-none-match",
+                                      "PUT /alice/tasks/2.ics if-none-match"));
+  EXPECT_EQ(read_todo(server.objects.at("/alice/tasks/2.ics").second)->parent_uid, "1");
+  EXPECT_EQ(m.state.base.at("1").etag, server.objects.at("/alice/tasks/1.ics").first);
+  EXPECT_FALSE(m.state.sync_token.empty());
+}
+
+TEST(Cycle, AnIdleCycleIsOneRequest) {
+  for (const bool offers_sync : {true, false}) {
+    FakeCollection server;
+    server.offers_sync = offers_sync;
+    Machine m;
+    two_synced(m, server);
+    const auto result = run(m, server);
+    EXPECT_EQ(result.end, CycleEnd::Synced);
+    EXPECT_EQ(server.log.size(), 1u) << offers_sync;
+    EXPECT_EQ(server.log[0], offers_sync ? "REPORT /alice/tasks/" : "PROPFIND /alice/tasks/");
+    EXPECT_TRUE(result.patch.empty());
+  }
+}
+
+TEST(Cycle, AChangeThereIsFetchedAndReachesThePage) {
+  FakeCollection server;
+  Machine m;
+  two_synced(m, server);
+  auto& [etag, raw] = server.objects.at("/alice/tasks/1.ics");
+  raw.replace(raw.find("SUMMARY:milk"), 12, "SUMMARY:oat milk");
+  server.store("/alice/tasks/1.ics", raw);
+  const auto result = run(m, server);
+  EXPECT_THAT(server.log, ElementsAre("REPORT /alice/tasks/", "REPORT /alice/tasks/"));
+  ASSERT_EQ(result.patch.upserts.size(), 1u);
+  EXPECT_EQ(result.patch.upserts[0].text, "oat milk");
+}
+
+TEST(Cycle, OneChangedItemHereAddsOneConditionalPut) {
+  FakeCollection server;
+  Machine m;
+  two_synced(m, server);
+  m.local[1].completed = true;
+  const auto result = run(m, server);
+  EXPECT_THAT(server.log, ElementsAre("REPORT /alice/tasks/", "PUT /alice/tasks/2.ics if-match"));
+  EXPECT_TRUE(read_todo(server.objects.at("/alice/tasks/2.ics").second)->completed);
+  EXPECT_EQ(m.state.base.at("2").etag, server.objects.at("/alice/tasks/2.ics").first);
+}
+
+TEST(Cycle, AnExpiredTokenFallsBackToAFullListingAndAppliesItsDeletions) {
+  for (const Flavour flavour : {Flavour::Radicale, Flavour::Xandikos}) {
+    FakeCollection server;
+    server.flavour = flavour;
+    Machine m;
+    two_synced(m, server);
+    server.objects.erase("/alice/tasks/2.ics");  // gone, and the token no longer covers it
+    server.token_expired = true;
+    const auto result = run(m, server);
+    EXPECT_EQ(result.end, CycleEnd::Synced);
+    EXPECT_THAT(server.log, ElementsAre("REPORT /alice/tasks/", "PROPFIND /alice/tasks/"));
+    EXPECT_EQ(result.patch.deletes, std::vector<std::string>{"2"});
+  }
+}
+
+TEST(Cycle, APutWithoutEtagIsFollowedByAGet) {
+  FakeCollection server;
+  server.put_returns_etag = false;
+  Machine m;
+  m.local = {{"1", "milk", false, ""}};
+  run(m, server);
+  EXPECT_THAT(server.log,
+              ElementsAre("PROPFIND /alice/tasks/", "PUT /alice/tasks/1.ics if-none-match", "GET /alice/tasks/1.ics"));
+  EXPECT_EQ(m.state.base.at("1").etag, server.objects.at("/alice/tasks/1.ics").first);
+}
+
+TEST(Cycle, APreconditionFailedIsFetchedAndMergedAgainWithoutLoss) {
+  FakeCollection server;
+  Machine m;
+  two_synced(m, server);
+  // Another client retypes "milk" between our listing and our write.
+  m.local[0].completed = true;
+  Cycle cycle({m.state, m.local, std::string(kCollection), true, false, 0, kNow});
+  cycle.take_response(server.answer(*cycle.next_request()));  // listing: nothing new yet
+  auto raw = server.objects.at("/alice/tasks/1.ics").second;
+  raw.replace(raw.find("SUMMARY:milk"), 12, "SUMMARY:2 l milk");
+  server.store("/alice/tasks/1.ics", raw);
+  while (!cycle.done()) cycle.take_response(server.answer(*cycle.next_request()));
+  EXPECT_TRUE(cycle.result().run_again);
+  m.state = cycle.result().state;
+  run(m, server);  // the next cycle fetches it and merges
+  const auto read = read_todo(server.objects.at("/alice/tasks/1.ics").second);
+  EXPECT_EQ(read->summary, "2 l milk");
+  EXPECT_TRUE(read->completed);
+}
+
+TEST(Cycle, UidConflictNeverLoopsNorDuplicates) {
+  for (const Flavour flavour : {Flavour::Radicale, Flavour::Xandikos}) {
+    FakeCollection server;
+    server.flavour = flavour;
+    server.offers_sync = false;
+    // Another machine's object holds UID 5 under another name, made after our listing.
+    Machine m;
+    m.local = {{"5", "mine", false, ""}};
+    Cycle cycle({m.state, m.local, std::string(kCollection), false, false, 0, kNow});
+    cycle.take_response(server.answer(*cycle.next_request()));
+    server.store("/alice/tasks/other-name.ics", testing::todo("5", "SUMMARY:theirs"));
+    while (!cycle.done()) cycle.take_response(server.answer(*cycle.next_request()));
+    const auto& first = cycle.result();
+    ASSERT_EQ(first.patch.renames.size(), 1u);
+    m.state = first.state;
+    apply(m, first.patch);
+    for (int i = 0; i < 3; ++i) apply(m, run(m, server).patch);
+    std::multiset<std::string> summaries;
+    for (const auto& [path, object] : server.objects) summaries.insert(read_todo(object.second)->summary);
+    EXPECT_EQ(summaries, (std::multiset<std::string>{"mine", "theirs"}));
+    EXPECT_EQ(m.local.size(), 2u);
+    EXPECT_EQ(server.log.size(), 1u);  // settled: an idle cycle
+  }
+}
+
+TEST(Cycle, RefusedDataIsAnErrorAndNotRetried) {
+  for (const Flavour flavour : {Flavour::Radicale, Flavour::Xandikos}) {
+    FakeCollection server;
+    server.flavour = flavour;
+    server.refuse.insert("/alice/tasks/1.ics");
+    Machine m;
+    m.local = {{"1", "too big", false, ""}};
+    const auto first = run(m, server);
+    EXPECT_EQ(first.end, CycleEnd::Synced);
+    ASSERT_EQ(first.errors.size(), 1u);
+    const auto second = run(m, server);
+    EXPECT_THAT(server.log, ElementsAre("REPORT /alice/tasks/"));
+    EXPECT_TRUE(second.errors.empty());
+    m.local[0].text = "smaller";  // a change is sent again
+    server.refuse.clear();
+    run(m, server);
+    EXPECT_EQ(read_todo(server.objects.at("/alice/tasks/1.ics").second)->summary, "smaller");
+  }
+}
+
+TEST(Cycle, SignInFailureAndOfflineEndTheCycleAndKeepTheBase) {
+  FakeCollection server;
+  Machine m;
+  two_synced(m, server);
+  const SyncState before = m.state;
+  m.local[0].text = "changed while offline";
+  server.offline = true;
+  EXPECT_EQ(run(m, server).end, CycleEnd::Offline);
+  EXPECT_EQ(server.log.size(), 1u);
+  server.offline = false;
+  server.wrong_password = true;
+  EXPECT_EQ(run(m, server).end, CycleEnd::SignInFailed);
+  EXPECT_EQ(m.state.base, before.base);
+  // Back online, the change queued in the page's list arrives once.
+  server.wrong_password = false;
+  EXPECT_EQ(run(m, server).end, CycleEnd::Synced);
+  EXPECT_THAT(server.log, ElementsAre("REPORT /alice/tasks/", "PUT /alice/tasks/1.ics if-match"));
+  EXPECT_EQ(server.objects.size(), 2u);
+}
+
+TEST(Cycle, ALargeDeletionAsksFirstAndWritesNothingUntilAllowed) {
+  FakeCollection server;
+  Machine m;
+  two_synced(m, server);
+  m.local.clear();
+  const auto asked = run(m, server);
+  EXPECT_EQ(asked.end, CycleEnd::AskDeletions);
+  EXPECT_EQ(asked.ask_server, 2u);
+  EXPECT_EQ(server.objects.size(), 2u);
+  m.confirmed = true;
+  EXPECT_EQ(run(m, server).end, CycleEnd::Synced);
+  EXPECT_THAT(server.log, ElementsAre("REPORT /alice/tasks/", "DELETE /alice/tasks/1.ics if-match",
+                                      "DELETE /alice/tasks/2.ics if-match"));
+  EXPECT_TRUE(server.objects.empty());
+}
+
+TEST(Cycle, TheDailyClearDeletesNothingOnTheServer) {
+  FakeCollection server;
+  Machine m;
+  m.local = {{"1", "done", true, ""}, {"2", "open", false, ""}, {"3", "done too", true, ""}};
+  run(m, server);
+  m.local = {{"2", "open", false, ""}};
+  m.last_clear = kNow + 1000;
+  const auto result = run(m, server, kNow + 2000);
+  EXPECT_EQ(result.end, CycleEnd::Synced);
+  EXPECT_THAT(server.log, ElementsAre("REPORT /alice/tasks/"));
+  EXPECT_EQ(server.objects.size(), 3u);
+  EXPECT_TRUE(run(m, server, kNow + 3000).patch.empty());  // and they never come back
+}
+
+TEST(Cycle, AnUnparsableObjectIsReportedOnceAndTheRestSyncs) {
+  FakeCollection server;
+  server.store("/alice/tasks/broken.ics", "BEGIN:VCALENDAR\r\nBEGIN:VTODO\r\nUID:x\r\n");
+  server.put("ok", "SUMMARY:fine");
+  Machine m;
+  const auto first = run(m, server);
+  EXPECT_EQ(first.newly_unparsable, std::vector<std::string>{"/alice/tasks/broken.ics"});
+  ASSERT_EQ(first.patch.upserts.size(), 1u);
+  EXPECT_EQ(first.patch.upserts[0].id, "ok");
+  apply(m, first.patch);
+  server.token_expired = true;  // list everything again
+  EXPECT_TRUE(run(m, server).newly_unparsable.empty());
+  EXPECT_EQ(server.objects.at("/alice/tasks/broken.ics").second, "BEGIN:VCALENDAR\r\nBEGIN:VTODO\r\nUID:x\r\n");
+}
+
+TEST(Cycle, RetryDelaysGrowAndStop) {
+  EXPECT_EQ(retry_delay_ms(0), 0);
+  EXPECT_EQ(retry_delay_ms(1), 15000);
+  EXPECT_EQ(retry_delay_ms(2), 30000);
+  EXPECT_EQ(retry_delay_ms(50), 900000);
+}
+
+}  // namespace
+}  // namespace tidra::sync
