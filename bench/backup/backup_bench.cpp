@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -23,7 +24,7 @@ std::string thousand_tasks() {
   std::string text = "[";
   for (int task = 0; task < 1000; ++task) {
     if (task) text += ",";
-    const std::string id = std::to_string(1765000000000 + task * 10);
+    const std::string id = std::to_string(1765000000000 + (static_cast<std::int64_t>(task) * 10));
     text += R"({"id":")" + id + R"(","text":"Task number )" + std::to_string(task) +
             R"( with a line of ordinary length","completed":)" + (task % 4 == 0 ? "true" : "false") +
             R"(,"expanded":false,"subtasks":[)";

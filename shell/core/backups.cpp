@@ -103,7 +103,9 @@ std::expected<BackupSaved, std::string> save_backup(const std::string& folder, L
   const std::vector<std::string> names = file_names_in(folder, error);
   if (error) return std::unexpected("could not list the folder " + folder + ": " + error.message());
   for (const std::string& old : backups_to_trim(names)) {
-    const std::string path = folder + "/" + old;
+    std::string path = folder;
+    path += '/';
+    path += old;
     if (const int code = ops.remove(path)) {
       std::string failure = "could not remove " + path;
       failure += ": ";
@@ -116,7 +118,7 @@ std::expected<BackupSaved, std::string> save_backup(const std::string& folder, L
 
 std::optional<std::string> read_repair_memo(const std::string& folder) {
   // The memo holds a seed list: anything larger is not one.
-  constexpr std::size_t kMemoLimit = 1u << 20;
+  constexpr std::size_t kMemoLimit = 1U << 20;
   return read_whole_file(fs::path(folder) / kRepairMemoFileName, kMemoLimit);
 }
 

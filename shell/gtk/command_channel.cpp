@@ -171,7 +171,8 @@ class CommandChannel {
   // by asking the display server for the button state.
   void start_dragging(std::optional<std::uint64_t> press_number) {
     if (!last_press_ || !drag_presses_.may_move(press_number)) return;
-    const PrimaryPress press = *std::exchange(last_press_, std::nullopt);
+    const PrimaryPress press = *last_press_;
+    last_press_.reset();
     GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(window_.get()));
     if (!surface) return;
     GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(surface));

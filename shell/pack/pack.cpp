@@ -98,9 +98,8 @@ std::vector<std::uint8_t> read_file(const fs::path& p) {
 }
 
 bool has_hidden_component(const fs::path& rel) {
-  for (const auto& part : rel)
-    if (!part.empty() && part.string().front() == '.') return true;
-  return false;
+  return std::any_of(rel.begin(), rel.end(),
+                     [](const fs::path& part) { return !part.empty() && part.string().front() == '.'; });
 }
 
 std::string cpp_string_literal(std::string_view s) {
@@ -124,7 +123,9 @@ std::string cpp_string_literal(std::string_view s) {
 
 PageShape inspect_index_html(std::string_view html) {
   PageShape shape;
-  std::vector<std::string> module_scripts, stylesheets, classic_scripts;
+  std::vector<std::string> module_scripts;
+  std::vector<std::string> stylesheets;
+  std::vector<std::string> classic_scripts;
   std::size_t i = 0;
   while ((i = html.find('<', i)) != std::string_view::npos) {
     if (html.substr(i, 4) == "<!--") {

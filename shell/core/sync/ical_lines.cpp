@@ -96,7 +96,8 @@ bool components_balanced(const std::vector<ContentLine>& lines) {
 }
 
 std::optional<ComponentSpan> master_todo(const std::vector<ContentLine>& lines) {
-  std::optional<ComponentSpan> first, master;
+  std::optional<ComponentSpan> first;
+  std::optional<ComponentSpan> master;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (lines[i].name != "BEGIN" || lines[i].depth != 2 || upper_copy(lines[i].value) != "VTODO") continue;
     ComponentSpan span{i, i};

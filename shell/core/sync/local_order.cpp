@@ -9,7 +9,8 @@ namespace {
 // Indices of a longest chain of agreed items already in order.
 std::vector<bool> longest_ordered_run(const std::vector<const SyncItem*>& agreed) {
   const std::size_t n = agreed.size();
-  std::vector<std::size_t> length(n, 0), previous(n, n);
+  std::vector<std::size_t> length(n, 0);
+  std::vector<std::size_t> previous(n, n);
   std::size_t best = n;
   for (std::size_t i = 0; i < n; ++i) {
     if (!agreed[i]) continue;

@@ -36,7 +36,8 @@ SyncItem merge_fields(const SyncItem& base, const SyncItem& local, const SeenLoc
   const SyncItem& r = remote.item;
   const std::int64_t remote_at = remote.fields.changed_ms.value_or(0);
   auto pick = [&](auto SyncItem::*field, std::int64_t local_at) {
-    const bool local_changed = local.*field != base.*field, remote_changed = r.*field != base.*field;
+    const bool local_changed = local.*field != base.*field;
+    const bool remote_changed = r.*field != base.*field;
     if (local_changed && (!remote_changed || local_at > remote_at)) return local.*field;
     return r.*field;
   };
@@ -272,12 +273,15 @@ MergeOutcome merge(const MergeInput& input) {
   for (auto& [parent, members] : groups) {
     std::sort(members.begin(), members.end(),
               [](const SyncItem* a, const SyncItem* b) { return sorts_before(*a, *b); });
-    std::vector<std::string> merged_ids, local_ids;
+    std::vector<std::string> merged_ids;
+    std::vector<std::string> local_ids;
+    merged_ids.reserve(members.size());
     for (const SyncItem* m : members) merged_ids.push_back(m->id);
     std::vector<const SyncItem*> here;
     for (const auto& [id, item] : local)
       if (item.parent == parent && out.next_base.contains(id)) here.push_back(&item);
     std::sort(here.begin(), here.end(), [](const SyncItem* a, const SyncItem* b) { return a->sort < b->sort; });
+    local_ids.reserve(here.size());
     for (const SyncItem* h : here) local_ids.push_back(h->id);
     if (merged_ids != local_ids) out.patch.orders.push_back({parent, merged_ids});
   }

@@ -42,7 +42,8 @@ std::string upper_ascii(std::string s) {
 icalcomponent* master_of(icalcomponent* calendar, const std::vector<ContentLine>& lines) {
   const std::optional<ComponentSpan> span = master_todo(lines);
   if (!span) return nullptr;
-  std::size_t ordinal = 0, count = 0;
+  std::size_t ordinal = 0;
+  std::size_t count = 0;
   for (std::size_t i = 0; i < lines.size(); ++i)
     if (lines[i].name == "BEGIN" && lines[i].depth == 2 && upper_ascii(lines[i].value) == "VTODO") {
       if (i == span->first) ordinal = count;
@@ -132,7 +133,10 @@ std::expected<TodoFields, ReadError> read_todo(std::string_view raw) {
 
 double fallback_sort_order(const TodoFields& todo) {
   constexpr std::int64_t kApple2001Ms = 978307200000;
-  return todo.created_ms ? static_cast<double>((*todo.created_ms - kApple2001Ms) / 1000) : 0.0;
+  if (!todo.created_ms) return 0.0;
+  // Whole seconds since 2001, as Apple's clients number a new to-do.
+  const std::int64_t seconds = (*todo.created_ms - kApple2001Ms) / 1000;
+  return static_cast<double>(seconds);
 }
 
 double effective_sort_order(const TodoFields& todo) {

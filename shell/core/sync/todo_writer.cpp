@@ -101,10 +101,10 @@ std::string format_sort_order(double value) {
   char text[64];
   if (std::trunc(value) == value && std::fabs(value) < 9e15) {
     const auto [end, ec] = std::to_chars(text, text + sizeof text, static_cast<long long>(value));
-    return std::string(text, end);
+    return {text, end};
   }
   const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
-  return std::string(text, end);
+  return {text, end};
 }
 
 std::optional<std::string> patch_todo(std::string_view raw, const TodoEdit& edit, std::int64_t now_ms) {

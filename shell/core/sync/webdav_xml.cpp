@@ -19,7 +19,7 @@ struct DocFree {
 using DocPtr = std::unique_ptr<xmlDoc, DocFree>;
 
 DocPtr read_xml(std::string_view xml) {
-  if (xml.size() > 64 * 1024 * 1024) return nullptr;
+  if (xml.size() > std::size_t{64} * 1024 * 1024) return nullptr;
   return DocPtr(xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "dav.xml", nullptr,
                               XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA));
 }
@@ -39,11 +39,11 @@ std::string text_of(const xmlNode* n) {
   return out;
 }
 
-std::string trimmed(std::string s) {
+std::string trimmed(std::string_view s) {
   const auto first = s.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return {};
+  if (first == std::string_view::npos) return {};
   const auto last = s.find_last_not_of(" \t\r\n");
-  return s.substr(first, last - first + 1);
+  return std::string(s.substr(first, last - first + 1));
 }
 
 // XML parsers turn CRLF into LF; iCalendar lines end with CRLF.
@@ -233,7 +233,7 @@ std::string multiget(const std::vector<std::string>& hrefs) {
 
 std::string make_calendar(std::string_view name) {
   return std::string(kHeader) +
-         "<c:mkcalendar xmlns:d=\"DAV:\" xmlns:c=\"urn:ietf:params:xml:ns:caldav\"><d:set><d:prop><d:displayname>" +
+         R"(<c:mkcalendar xmlns:d="DAV:" xmlns:c="urn:ietf:params:xml:ns:caldav"><d:set><d:prop><d:displayname>)" +
          xml_escape(name) +
          "</d:displayname><c:supported-calendar-component-set><c:comp name=\"VTODO\"/>"
          "</c:supported-calendar-component-set></d:prop></d:set></c:mkcalendar>\n";

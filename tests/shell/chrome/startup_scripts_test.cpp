@@ -50,7 +50,7 @@ TEST(StartupScripts, LabelsAreWrittenAsJsonStrings) {
 }
 
 TEST(StartupScripts, TheWindowDragScriptWatchesTheDragRegionAttributeAndSendsBothCommands) {
-  const std::string& drag = scripts_for("main", "main")[4].source;
+  const std::string drag = scripts_for("main", "main")[4].source;
   EXPECT_NE(drag.find("\"data-tidra-drag-region\""), std::string::npos);
   EXPECT_NE(drag.find("plugin:window|start_dragging"), std::string::npos);
   EXPECT_NE(drag.find("plugin:window|internal_toggle_maximize"), std::string::npos);

@@ -12,7 +12,6 @@ namespace tidra::sync {
 namespace {
 
 using ::testing::ElementsAre;
-using ::testing::HasSubstr;
 
 constexpr std::string_view kCollection = "https://dav.example/alice/tasks/";
 constexpr std::int64_t kNow = 1765900000000;
@@ -92,7 +91,7 @@ class FakeCollection {
   // As each server answers a refused PUT: Radicale with a status (and an
   // error body for a taken UID); Xandikos 0.2 with 207 and a 412 inside.
   HttpResponse refusal(const std::string& path, const std::string& condition, int radicale_status) const {
-    const std::string ns = " xmlns:D=\"DAV:\" xmlns:C=\"urn:ietf:params:xml:ns:caldav\"";
+    const std::string ns = R"( xmlns:D="DAV:" xmlns:C="urn:ietf:params:xml:ns:caldav")";
     if (flavour == Flavour::Xandikos)
       return {207, std::nullopt,
               "<D:multistatus" + ns + "><D:response><D:href>http%3A//dav.example" + path +
@@ -103,12 +102,12 @@ class FakeCollection {
             "<?xml version='1.0' encoding='utf-8'?>\n<D:error" + ns + ">" + condition + "</D:error>"};
   }
 
-  std::string response(const std::string& path, const std::string& props) const {
+  static std::string response(const std::string& path, const std::string& props) {
     return "<D:response><D:href>" + path + "</D:href><D:propstat><D:prop>" + props +
            "</D:prop><D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response>";
   }
-  std::string wrap(const std::string& inner) const {
-    return "<?xml version=\"1.0\"?><D:multistatus xmlns:D=\"DAV:\" xmlns:C=\"urn:ietf:params:xml:ns:caldav\">" + inner +
+  static std::string wrap(const std::string& inner) {
+    return R"(<?xml version="1.0"?><D:multistatus xmlns:D="DAV:" xmlns:C="urn:ietf:params:xml:ns:caldav">)" + inner +
            "</D:multistatus>";
   }
   std::string token_url() const { return "http://example/sync/" + std::to_string(token); }
@@ -170,7 +169,7 @@ CycleResult run(Machine& m, FakeCollection& server, std::int64_t now = kNow) {
   Cycle cycle({m.state, m.local, std::string(kCollection), server.offers_sync, m.confirmed, m.last_clear, now});
   for (int guard = 0; guard < 1000 && !cycle.done(); ++guard) cycle.take_response(server.answer(*cycle.next_request()));
   EXPECT_TRUE(cycle.done());
-  const CycleResult result = cycle.result();
+  CycleResult result = cycle.result();
   if (result.end == CycleEnd::Synced) m.state = result.state;
   return result;
 }
@@ -196,7 +195,7 @@ void apply(Machine& m, const RemotePatch& patch) {
 void two_synced(Machine& m, FakeCollection& server) {
   m.local = {{"1", "milk", false, ""}, {"2", "bread", false, ""}};
   ASSERT_EQ(run(m, server).end, CycleEnd::Synced);
-  ASSERT_EQ(server.objects.size(), 2u);
+  ASSERT_EQ(server.objects.size(), 2U);
 }
 
 TEST(Cycle, FirstSyncUploadsEveryItemAsANewObject) {
@@ -220,7 +219,7 @@ TEST(Cycle, AnIdleCycleIsOneRequest) {
     two_synced(m, server);
     const auto result = run(m, server);
     EXPECT_EQ(result.end, CycleEnd::Synced);
-    EXPECT_EQ(server.log.size(), 1u) << offers_sync;
+    EXPECT_EQ(server.log.size(), 1U) << offers_sync;
     EXPECT_EQ(server.log[0], offers_sync ? "REPORT /alice/tasks/" : "PROPFIND /alice/tasks/");
     EXPECT_TRUE(result.patch.empty());
   }
@@ -235,7 +234,7 @@ TEST(Cycle, AChangeThereIsFetchedAndReachesThePage) {
   server.store("/alice/tasks/1.ics", raw);
   const auto result = run(m, server);
   EXPECT_THAT(server.log, ElementsAre("REPORT /alice/tasks/", "REPORT /alice/tasks/"));
-  ASSERT_EQ(result.patch.upserts.size(), 1u);
+  ASSERT_EQ(result.patch.upserts.size(), 1U);
   EXPECT_EQ(result.patch.upserts[0].text, "oat milk");
 }
 
@@ -309,15 +308,15 @@ TEST(Cycle, UidConflictNeverLoopsNorDuplicates) {
     server.store("/alice/tasks/other-name.ics", testing::todo("5", "SUMMARY:theirs"));
     while (!cycle.done()) cycle.take_response(server.answer(*cycle.next_request()));
     const auto& first = cycle.result();
-    ASSERT_EQ(first.patch.renames.size(), 1u);
+    ASSERT_EQ(first.patch.renames.size(), 1U);
     m.state = first.state;
     apply(m, first.patch);
     for (int i = 0; i < 3; ++i) apply(m, run(m, server).patch);
     std::multiset<std::string> summaries;
     for (const auto& [path, object] : server.objects) summaries.insert(read_todo(object.second)->summary);
     EXPECT_EQ(summaries, (std::multiset<std::string>{"mine", "theirs"}));
-    EXPECT_EQ(m.local.size(), 2u);
-    EXPECT_EQ(server.log.size(), 1u);  // settled: an idle cycle
+    EXPECT_EQ(m.local.size(), 2U);
+    EXPECT_EQ(server.log.size(), 1U);  // settled: an idle cycle
   }
 }
 
@@ -330,7 +329,7 @@ TEST(Cycle, RefusedDataIsAnErrorAndNotRetried) {
     m.local = {{"1", "too big", false, ""}};
     const auto first = run(m, server);
     EXPECT_EQ(first.end, CycleEnd::Synced);
-    ASSERT_EQ(first.errors.size(), 1u);
+    ASSERT_EQ(first.errors.size(), 1U);
     const auto second = run(m, server);
     EXPECT_THAT(server.log, ElementsAre("REPORT /alice/tasks/"));
     EXPECT_TRUE(second.errors.empty());
@@ -349,7 +348,7 @@ TEST(Cycle, SignInFailureAndOfflineEndTheCycleAndKeepTheBase) {
   m.local[0].text = "changed while offline";
   server.offline = true;
   EXPECT_EQ(run(m, server).end, CycleEnd::Offline);
-  EXPECT_EQ(server.log.size(), 1u);
+  EXPECT_EQ(server.log.size(), 1U);
   server.offline = false;
   server.wrong_password = true;
   EXPECT_EQ(run(m, server).end, CycleEnd::SignInFailed);
@@ -358,7 +357,7 @@ TEST(Cycle, SignInFailureAndOfflineEndTheCycleAndKeepTheBase) {
   server.wrong_password = false;
   EXPECT_EQ(run(m, server).end, CycleEnd::Synced);
   EXPECT_THAT(server.log, ElementsAre("REPORT /alice/tasks/", "PUT /alice/tasks/1.ics if-match"));
-  EXPECT_EQ(server.objects.size(), 2u);
+  EXPECT_EQ(server.objects.size(), 2U);
 }
 
 TEST(Cycle, ALargeDeletionAsksFirstAndWritesNothingUntilAllowed) {
@@ -368,8 +367,8 @@ TEST(Cycle, ALargeDeletionAsksFirstAndWritesNothingUntilAllowed) {
   m.local.clear();
   const auto asked = run(m, server);
   EXPECT_EQ(asked.end, CycleEnd::AskDeletions);
-  EXPECT_EQ(asked.ask_server, 2u);
-  EXPECT_EQ(server.objects.size(), 2u);
+  EXPECT_EQ(asked.ask_server, 2U);
+  EXPECT_EQ(server.objects.size(), 2U);
   m.confirmed = true;
   EXPECT_EQ(run(m, server).end, CycleEnd::Synced);
   EXPECT_THAT(server.log, ElementsAre("REPORT /alice/tasks/", "DELETE /alice/tasks/1.ics if-match",
@@ -387,7 +386,7 @@ TEST(Cycle, TheDailyClearDeletesNothingOnTheServer) {
   const auto result = run(m, server, kNow + 2000);
   EXPECT_EQ(result.end, CycleEnd::Synced);
   EXPECT_THAT(server.log, ElementsAre("REPORT /alice/tasks/"));
-  EXPECT_EQ(server.objects.size(), 3u);
+  EXPECT_EQ(server.objects.size(), 3U);
   EXPECT_TRUE(run(m, server, kNow + 3000).patch.empty());  // and they never come back
 }
 
@@ -398,7 +397,7 @@ TEST(Cycle, AnUnparsableObjectIsReportedOnceAndTheRestSyncs) {
   Machine m;
   const auto first = run(m, server);
   EXPECT_EQ(first.newly_unparsable, std::vector<std::string>{"/alice/tasks/broken.ics"});
-  ASSERT_EQ(first.patch.upserts.size(), 1u);
+  ASSERT_EQ(first.patch.upserts.size(), 1U);
   EXPECT_EQ(first.patch.upserts[0].id, "ok");
   apply(m, first.patch);
   server.token_expired = true;  // list everything again

@@ -211,7 +211,7 @@ TEST(TodoPatching, LongTextsAreFoldedWithoutSplittingCharacters) {
     const std::string physical = patched->substr(line.begin, line.end - line.begin);
     std::size_t start = 0;
     for (auto nl = physical.find("\r\n"); nl != std::string::npos; nl = physical.find("\r\n", start)) {
-      EXPECT_LE(nl - start, 75u);
+      EXPECT_LE(nl - start, 75U);
       start = nl + 2;
     }
   }

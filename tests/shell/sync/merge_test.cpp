@@ -48,12 +48,14 @@ struct World {
     SyncState state;
     state.collection = "https://dav.example/cal/";
     std::vector<RemoteObject> base_objects;
+    base_objects.reserve(base.size());
     for (const Item& i : base) base_objects.push_back(as_object(i, kBefore));
     for (const auto& [id, t] : build_remote_list(base_objects).todos) {
       state.base[id] = {t.item, t.object.href, t.object.etag, t.object.raw, false};
       state.seen[id] = {t.item, 0, 0, 0};
     }
     std::vector<LocalEntry> entries;
+    entries.reserve(local.size());
     for (const Item& i : local) entries.push_back({i.id, i.text, i.completed, i.parent});
     const auto local_items = observe_local(state, entries, last_clear, kLocalEdit);
     std::vector<RemoteObject> objects;
@@ -172,7 +174,7 @@ TEST(Merge, UneditedDeletesReachTheOtherSide) {
              {{"1", "a", false, "", 1}, {"2", "b", false, "", 2}, {"3", "c", false, "", 3}},
              {}};
   const auto out = here.run();
-  ASSERT_EQ(out.removals.size(), 1u);
+  ASSERT_EQ(out.removals.size(), 1U);
   EXPECT_EQ(out.removals[0].href, "/cal/1.ics");
   EXPECT_EQ(out.removals[0].etag, here.remote_list.todos.at("1").object.etag);
   EXPECT_FALSE(needs_confirmation(out));
@@ -206,7 +208,7 @@ TEST(Merge, IncomingIdHeldByADifferentLocalItemKeepsItAndTheLocalOneIsRenamed) {
   World w{
       {}, {{"100", "mine", false, "", 1}, {"101", "my sub", false, "100", 1}}, {{"100", "theirs", false, "", 1}}, {}};
   const auto out = w.run();
-  ASSERT_EQ(out.patch.renames.size(), 1u);
+  ASSERT_EQ(out.patch.renames.size(), 1U);
   const std::string fresh = out.patch.renames[0].to;
   EXPECT_EQ(out.patch.renames[0].from, "100");
   EXPECT_NE(fresh, "100");
@@ -245,7 +247,7 @@ TEST(Merge, AMoveUploadsOnlyTheItemsWhoseValueChanged) {
   w.remote = w.base;
   w.local = {w.base[0], w.base[3], w.base[1], w.base[2]};  // d moved up to second place
   const auto out = w.run();
-  ASSERT_EQ(out.uploads.size(), 1u);
+  ASSERT_EQ(out.uploads.size(), 1U);
   EXPECT_EQ(out.uploads[0].id, "4");
   const auto sort = read_todo(out.uploads[0].body)->sort_order;
   EXPECT_GT(*sort, 10);
@@ -259,7 +261,7 @@ TEST(Merge, OrderFromTheServerReachesThePage) {
   w.remote = {{"1", "a", false, "", 30}, {"2", "b", false, "", 20}};
   w.remote_changed["1"] = kNow - 1000;
   const auto out = w.run();
-  ASSERT_EQ(out.patch.orders.size(), 1u);
+  ASSERT_EQ(out.patch.orders.size(), 1U);
   EXPECT_EQ(out.patch.orders[0], (PatchOrder{std::nullopt, {"2", "1"}}));
   EXPECT_TRUE(out.uploads.empty());
 }
@@ -286,7 +288,7 @@ TEST(Merge, PatchJsonHasTheAgreedShapeAndOrder) {
   RemotePatch patch;
   patch.upserts.push_back({"2", "1", "t\"x", std::nullopt});
   patch.orders.push_back({std::nullopt, {"1", "3"}});
-  patch.deletes.push_back("4");
+  patch.deletes.emplace_back("4");
   patch.renames.push_back({"5", "6"});
   EXPECT_EQ(remote_patch_json(patch),
             R"({"changes":[{"from":"5","op":"renameId","to":"6"},{"id":"4","op":"delete"},)"

@@ -65,7 +65,7 @@ TEST(RemoteList, UnparsableObjectsAreSkippedAndTheRestIsRead) {
       {"/cal/event.ics", "\"2\"", "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:ev\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n"},
       {"/cal/dup.ics", "\"3\"", todo("good")}};
   const RemoteList list = build_remote_list(objects);
-  EXPECT_EQ(list.todos.size(), 1u);
+  EXPECT_EQ(list.todos.size(), 1U);
   EXPECT_TRUE(list.todos.contains("good"));
   EXPECT_EQ(list.unparsable, std::vector<std::string>{"/cal/bad.ics"});
   EXPECT_EQ(list.duplicates, std::vector<std::string>{"/cal/dup.ics"});
@@ -76,9 +76,11 @@ TEST(RemoteList, SortValuesCompareAsNumbersWithCreatedThenUidBreakingTies) {
                                              object("c", "X-APPLE-SORT-ORDER:9\nCREATED:20010101T000000Z"),
                                              object("d", "CREATED:20010101T000005Z")});
   std::vector<const SyncItem*> items;
+  items.reserve(list.todos.size());
   for (const auto& [uid, t] : list.todos) items.push_back(&t.item);
   std::sort(items.begin(), items.end(), [](auto* x, auto* y) { return sorts_before(*x, *y); });
   std::vector<std::string> order;
+  order.reserve(items.size());
   for (const auto* i : items) order.push_back(i->id);
   // d falls back to CREATED (5 s after 2001): before 9 and 10, "10" > "9" as a number.
   EXPECT_EQ(order, (std::vector<std::string>{"d", "b", "c", "a"}));

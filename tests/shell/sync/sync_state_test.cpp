@@ -48,7 +48,7 @@ TEST(SyncStateFile, DamagedFilesAreErrors) {
 TEST(SyncStateFile, OneFileNamePerCollection) {
   EXPECT_EQ(state_file_name("https://a/"), state_file_name("https://a/"));
   EXPECT_NE(state_file_name("https://a/"), state_file_name("https://b/"));
-  EXPECT_EQ(state_file_name("x").rfind("state-", 0), 0u);
+  EXPECT_EQ(state_file_name("x").rfind("state-", 0), 0U);
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ TEST(Multistatus, DiscoveryOffersOnlyCollectionsThatHoldToDos) {
 </multistatus>)");
   ASSERT_TRUE(ms.has_value());
   const auto offered = task_collections(*ms);
-  ASSERT_EQ(offered.size(), 2u);
+  ASSERT_EQ(offered.size(), 2U);
   EXPECT_EQ(offered[0]->href, "/alice/tasks/");
   EXPECT_EQ(offered[0]->display_name, "Tasks & more");
   EXPECT_EQ(offered[0]->ctag, "\"ct1\"");
@@ -40,7 +40,7 @@ TEST(Multistatus, PrincipalAndCalendarHome) {
 <cal:calendar-home-set><d:href> /alice/cals/ </d:href></cal:calendar-home-set>
 </d:prop><d:status>HTTP/1.1 200 OK</d:status></d:propstat></d:response></d:multistatus>)");
   ASSERT_TRUE(ms.has_value());
-  ASSERT_EQ(ms->responses.size(), 1u);
+  ASSERT_EQ(ms->responses.size(), 1U);
   EXPECT_EQ(ms->responses[0].principal, "/alice/");
   EXPECT_EQ(ms->responses[0].calendar_homes, std::vector<std::string>{"/alice/cals/"});
 }
@@ -52,7 +52,7 @@ TEST(Multistatus, SyncCollectionReportsChangesDeletionsAndTheNewToken) {
 <response><href>/alice/tasks/2.ics</href><status>HTTP/1.1 404 Not Found</status></response>
 <sync-token>http://radicale.org/ns/sync/def</sync-token></multistatus>)");
   ASSERT_TRUE(ms.has_value());
-  ASSERT_EQ(ms->responses.size(), 2u);
+  ASSERT_EQ(ms->responses.size(), 2U);
   EXPECT_EQ(ms->responses[0].etag, "\"e1\"");
   EXPECT_EQ(ms->responses[1].status, 404);
   EXPECT_EQ(ms->sync_token, "http://radicale.org/ns/sync/def");
@@ -76,7 +76,7 @@ TEST(Multistatus, MultigetCarriesCalendarDataWithItsLineEnds) {
 TEST(Multistatus, WrongDocumentsAreErrors) {
   for (const char* text :
        {"", "not xml", "<html><body>502</body></html>", "<multistatus/>",
-        "<!DOCTYPE x [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><multistatus xmlns=\"DAV:\">&e;</multistatus>"}) {
+        R"(<!DOCTYPE x [<!ENTITY e SYSTEM "file:///etc/passwd">]><multistatus xmlns="DAV:">&e;</multistatus>)"}) {
     const auto ms = parse_multistatus(text);
     if (ms) {
       EXPECT_TRUE(ms->responses.empty()) << text;
