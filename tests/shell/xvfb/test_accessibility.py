@@ -157,7 +157,11 @@ class ScreenReaderView(unittest.TestCase):
             self.assertEqual([r.name for r in rows], [task_label(task)], f"card {place}")
             read.append((place, rows[0].getRoleName(), rows[0].name))
         places = [place for place, _, _ in read]
-        self.assertEqual(places, list(range(1, len(places) + 1)))
+        # The cards from the first down, then the last task's card, which is
+        # always drawn so that keyboard focus can reach the list's end.
+        leading = [place for place in places if place != TASK_COUNT]
+        self.assertEqual(leading, list(range(1, len(leading) + 1)))
+        self.assertEqual(places[len(leading):], [TASK_COUNT])
 
         subtasks = find(items[0], "list", "Subtasks for Task 1")
         self.assertIsNotNone(subtasks)
