@@ -18,6 +18,7 @@ from __future__ import annotations
 import contextlib
 import subprocess
 import sys
+import time
 import unittest
 from pathlib import Path
 
@@ -262,7 +263,11 @@ class HeaderDrag(unittest.TestCase):
             wait_until(lambda: self.driver.run("return window.__drag.calls.length"), SETTLE,
                        "the page's drag request")
             wait_until(self.settled, SETTLE, "the drag request to be answered")
-            self.nested.x(*["mousemove_relative", "--", "8", "5"] * 10)
+            # One step a frame or so, as a hand moves: weston follows a
+            # move-drag from pointer motion events as they come.
+            for _ in range(10):
+                self.nested.x("mousemove_relative", "--", "8", "5")
+                time.sleep(0.03)
         finally:
             self.nested.x("mouseup", "1")
         calls = self.driver.run("return window.__drag.calls")
