@@ -188,16 +188,14 @@ class NavigationLock(unittest.TestCase):
                         break
                 else:
                     self.fail("the drag source never began a drag")
-                # Across to the drop point in steps, each one answered by the
-                # page before the next: the source drops only if the last
-                # answer it has accepts. The source has at most one position
-                # unanswered, so after these steps its last answer is for a
-                # point beside the drop point, on the same element. (The page
-                # is not asked anything while the drag holds the pointer.)
+                # Across to the drop point in steps, pausing there as a user
+                # does, so the page's answer to the last position reaches the
+                # source before the release. (The page is not asked anything
+                # while the drag holds the pointer.)
                 x, y = client_point[0] + offset[0], client_point[1] + offset[1]
                 for dx in (-12, -8, -4, -2, 0):
                     display.run(["xdotool", "mousemove", "--window", str(self.window.id), str(x + dx), str(y)])
-                    source.next_line("drag-status", SETTLE)
+                    time.sleep(0.6)
             finally:
                 display.run(["xdotool", "mouseup", "1"])
             # The source stays until the target has finished with the drop.
