@@ -283,7 +283,7 @@ def leak_run(display: Display, tasks: int, interactions: int) -> dict:
         app.load(tasks)
 
         def tree():
-            driver_tree = process_tree(app.process.pid)
+            driver_tree = process_tree(app.driver.process.pid)
             roots = [p for p in driver_tree if process_name(p) == "lumora-webdriver"]
             return process_tree(roots[0]) if roots else []
 
