@@ -300,7 +300,7 @@ def leak_run(display: Display, tasks: int, interactions: int) -> dict:
             print(f"leak {tasks}: {done} interactions, PSS {read_tree(tree())['pss']:.0f} MiB", file=sys.stderr,
                   flush=True)
         after = idle_reading(tree, time.monotonic())
-        app.request("POST", f"/session/{app.session}/refresh", {})
+        app.driver.request("POST", f"/session/{app.driver.session}/refresh", {})
         wait_until(lambda: app.run(
             "return performance.getEntriesByName('tidra:first-render:frame').length > 0"), START_TIMEOUT,
             "the reloaded page")

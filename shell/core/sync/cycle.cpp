@@ -40,7 +40,7 @@ std::int64_t retry_delay_ms(int failures) {
 Cycle::Cycle(CycleInput input) : input_(std::move(input)) {
   if (!input_.collection_url.ends_with('/')) input_.collection_url.push_back('/');
   collection_path_ = path_of(input_.collection_url);
-  result_.state = input_.state;
+  result_.state = std::move(input_.state);  // not read again: the result carries it on
   if (result_.state.collection != input_.collection_url) {
     result_.state = SyncState{};  // another collection: nothing agreed with it yet
     result_.state.collection = input_.collection_url;
@@ -152,13 +152,14 @@ void Cycle::read_sync_collection(const HttpResponse& r) {
     const std::string href = path_of(d.href);
     if (href == collection_path_) continue;
     if (d.status == 404) {
-      objects_.erase(href);
+      remote_changed_ = objects_.erase(href) > 0 || remote_changed_;
       continue;
     }
     const auto known = objects_.find(href);
     if (!d.etag || known == objects_.end() || known->second.etag != *d.etag) to_fetch_.insert(href);
     if (d.etag) listed_etags_[href] = *d.etag;
   }
+  remote_changed_ = remote_changed_ || !to_fetch_.empty();
   pending_token_ = ms->sync_token;
   after_fetch();
 }
@@ -180,7 +181,8 @@ void Cycle::read_full_listing(const HttpResponse& r) {
     if (!d.etag || known == objects_.end() || known->second.etag != *d.etag) to_fetch_.insert(href);
     if (d.etag) listed_etags_[href] = *d.etag;
   }
-  std::erase_if(objects_, [&](const auto& entry) { return !listed.contains(entry.first); });
+  const auto gone = std::erase_if(objects_, [&](const auto& entry) { return !listed.contains(entry.first); });
+  remote_changed_ = gone > 0 || !to_fetch_.empty();
   if (!input_.sync_collection_offered) pending_token_.reset();
   after_fetch();
 }
@@ -212,7 +214,25 @@ void Cycle::read_fetch(const HttpResponse& r) {
   after_fetch();
 }
 
+// Every item read here is the agreed version, and no agreed item is gone:
+// nothing to send.
+bool Cycle::local_agrees_with_base() const {
+  const auto& base = result_.state.base;
+  const auto live = std::count_if(base.begin(), base.end(), [](const auto& entry) { return !entry.second.cleared; });
+  if (static_cast<std::size_t>(live) != local_items_.size()) return false;
+  return std::all_of(local_items_.begin(), local_items_.end(), [&](const auto& local) {
+    const auto agreed = base.find(local.first);
+    return agreed != base.end() && !agreed->second.cleared && agreed->second.item == local.second;
+  });
+}
+
 void Cycle::do_merge() {
+  // An idle cycle: neither side changed since they last agreed, so the
+  // merge (which reads every object again) would change nothing.
+  if (!remote_changed_ && local_agrees_with_base()) {
+    outcome_.next_base = std::move(result_.state.base);
+    return finish(CycleEnd::Synced);
+  }
   std::vector<RemoteObject> objects;
   objects.reserve(objects_.size());
   for (const auto& [href, object] : objects_) objects.push_back(object);

@@ -80,6 +80,7 @@ class Cycle {
   void read_fetch_written(const HttpResponse& r);
   void after_fetch();
   void do_merge();
+  bool local_agrees_with_base() const;
   void next_write_or_finish();
   void finish(CycleEnd end);
   bool failed_by_status(const HttpResponse& r);  // 401, 5xx, no answer: ends the cycle
@@ -101,6 +102,7 @@ class Cycle {
   std::string written_href_;                         // the PUT whose ETag is fetched
   std::map<std::string, std::string> listed_etags_;  // href -> ETag from this cycle's listing
   std::optional<std::string> pending_token_;         // kept only when the cycle ends synced
+  bool remote_changed_ = false;                      // the listing named a new, changed or deleted object
 };
 
 // When to try again after `failures` failed cycles in a row: 15 s doubling

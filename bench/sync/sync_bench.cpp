@@ -1,0 +1,109 @@
+// The shell's side of a sync cycle at 1,000 tasks of 3 subtasks each: an idle
+// cycle (with and without sync tokens), a cycle with one changed item, and the
+// first upload, each from the page's stored text to the cycle's end, against
+// the in-memory collection of the cycle's tests. The request counters say how
+// many requests a cycle made.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/sync/cycle.hpp"
+#include "core/sync/local_list.hpp"
+#include "fake_collection.hpp"
+
+namespace {
+
+using tidra::sync::Cycle;
+using tidra::sync::CycleEnd;
+using tidra::sync::SyncState;
+using tidra::sync::testing::FakeCollection;
+using tidra::sync::testing::kCollection;
+
+constexpr std::int64_t kNow = 1765900000000;
+
+// The list's stored text, as the page encodes it; `edit` retypes one subtask.
+std::string stored_list(int edit = 0) {
+  std::string text = "[";
+  for (int task = 0; task < 1000; ++task) {
+    if (task) text += ",";
+    const std::string id = std::to_string(1765000000000 + (static_cast<std::int64_t>(task) * 10));
+    text += R"({"id":")" + id + R"(","text":"Task number )" + std::to_string(task) +
+            R"( with a line of ordinary length","completed":)" + (task % 4 == 0 ? "true" : "false") +
+            R"(,"expanded":false,"subtasks":[)";
+    for (int sub = 1; sub <= 3; ++sub) {
+      if (sub > 1) text += ",";
+      text += R"({"id":")" + id + std::to_string(sub) + R"(","text":"Subtask )" + std::to_string(sub) +
+              (task == 500 && sub == 2 ? " edited " + std::to_string(edit) : std::string()) + R"(","completed":false})";
+    }
+    text += "]}";
+  }
+  return text + "]";
+}
+
+struct Outcome {
+  SyncState state;
+  std::size_t requests = 0;
+};
+
+// One cycle from the stored text: read the list, then answer each request.
+Outcome run_cycle(const std::string& stored, SyncState state, FakeCollection& server) {
+  Cycle cycle({std::move(state), *tidra::sync::read_local_list(stored), std::string(kCollection), server.offers_sync, false, 0,
+               kNow});
+  Outcome outcome;
+  while (!cycle.done()) {
+    cycle.take_response(server.answer(*cycle.next_request()));
+    ++outcome.requests;
+  }
+  if (cycle.result().end != CycleEnd::Synced) throw std::runtime_error("the cycle did not end synced");
+  outcome.state = cycle.result().state;
+  return outcome;
+}
+
+void FirstUpload(benchmark::State& state) {
+  const std::string stored = stored_list();
+  std::size_t requests = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    FakeCollection server;
+    state.ResumeTiming();
+    requests = run_cycle(stored, SyncState{}, server).requests;
+  }
+  state.counters["requests"] = static_cast<double>(requests);
+}
+
+void IdleCycle(benchmark::State& state) {
+  FakeCollection server;
+  server.offers_sync = state.range(0) != 0;
+  const std::string stored = stored_list();
+  const SyncState synced = run_cycle(stored, SyncState{}, server).state;
+  std::size_t requests = 0;
+  for (auto _ : state) requests = run_cycle(stored, synced, server).requests;
+  state.counters["requests"] = static_cast<double>(requests);
+  state.SetLabel(server.offers_sync ? "sync-collection" : "ETag listing");
+}
+
+void OneChangedItem(benchmark::State& state) {
+  FakeCollection server;
+  SyncState synced = run_cycle(stored_list(), SyncState{}, server).state;
+  std::size_t requests = 0;
+  int edit = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const std::string stored = stored_list(++edit);
+    state.ResumeTiming();
+    Outcome outcome = run_cycle(stored, synced, server);
+    requests = outcome.requests;
+    synced = std::move(outcome.state);
+  }
+  state.counters["requests"] = static_cast<double>(requests);
+}
+
+BENCHMARK(FirstUpload)->Unit(benchmark::kMillisecond);
+BENCHMARK(IdleCycle)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(OneChangedItem)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
