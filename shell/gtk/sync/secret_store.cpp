@@ -2,6 +2,7 @@
 
 #include <libsecret/secret.h>
 
+#include <cstdio>
 #include <memory>
 #include <utility>
 
@@ -29,6 +30,8 @@ const SecretSchema* schema() {
 // bus at all) or cannot store: the user is told so; other failures as they are.
 std::string failure_text(const GError* error) {
   if (!error) return "The keyring did not answer.";
+  // The service's own words, for the log: they name no secret.
+  std::fprintf(stderr, "sync: the keyring failed: %s\n", error->message);
   if (error->domain == G_DBUS_ERROR || error->domain == G_IO_ERROR || error->domain == G_SPAWN_ERROR)
     return kNoSecretService;
   if (error->domain == SECRET_ERROR && error->code == SECRET_ERROR_IS_LOCKED)
