@@ -28,11 +28,11 @@ struct ConnectArguments {
 };
 
 // {url, username, password}: every one a string, the address acceptable.
-std::expected<Credentials, std::string> read_credentials(std::string_view json);
+std::expected<Credentials, std::string> read_credentials(std::string_view text);
 // {url, username, password, collection}
-std::expected<ConnectArguments, std::string> read_connect(std::string_view json);
+std::expected<ConnectArguments, std::string> read_connect(std::string_view text);
 // {allow: boolean}
-std::expected<bool, std::string> read_confirm_deletions(std::string_view json);
+std::expected<bool, std::string> read_confirm_deletions(std::string_view text);
 
 enum class StatusKind { Synced, Syncing, Offline, Failed };
 

@@ -4,6 +4,8 @@
 #include <glib/gstdio.h>
 
 #include <cstdio>
+#include <deque>
+#include <map>
 #include <utility>
 
 #include "core/atomic_file.hpp"
@@ -26,48 +28,70 @@ constexpr std::size_t kStateLimit = std::size_t{256} * 1024 * 1024;
 
 }  // namespace
 
-// One write at a time, so an older state can never be renamed over a newer
-// one; of the states handed in meanwhile only the latest is written.
+// One change of the folder at a time, in the order asked, so an older state
+// can never be renamed over a newer one nor a removed state come back; of the
+// states of one collection asked for meanwhile only the latest is written.
 struct SyncFiles::Writer {
-  std::string folder;
-  bool writing = false;
-  std::optional<sync::SyncState> queued;
+  struct Change {
+    std::string collection;
+    std::optional<sync::SyncState> state;  // none: remove the collection's state
+  };
 
-  static void start(const std::shared_ptr<Writer>& self, sync::SyncState state) {
-    if (self->writing) {
-      self->queued = std::move(state);
+  std::string folder;
+  bool busy = false;
+  std::deque<Change> queued;
+  // The last change asked for each collection until the folder holds it:
+  // what reading the state must see.
+  std::map<std::string, std::optional<sync::SyncState>> latest;
+
+  static void ask(const std::shared_ptr<Writer>& self, Change change) {
+    self->latest[change.collection] = change.state;
+    auto& queue = self->queued;
+    if (change.state && !queue.empty() && queue.back().state && queue.back().collection == change.collection)
+      queue.back() = std::move(change);
+    else
+      queue.push_back(std::move(change));
+    if (!self->busy) next(self);
+  }
+
+  static void next(const std::shared_ptr<Writer>& self) {
+    if (self->queued.empty()) {
+      self->latest.clear();
       return;
     }
-    self->writing = true;
+    self->busy = true;
     struct Job {
       std::shared_ptr<Writer> writer;
-      sync::SyncState state;
+      Change change;
       std::string error;
     };
+    auto* job = new Job{self, std::move(self->queued.front()), {}};
+    self->queued.pop_front();
     GTask* task = g_task_new(
         nullptr, nullptr,
         [](GObject*, GAsyncResult* result, gpointer) {
-          auto* job = static_cast<Job*>(g_task_get_task_data(G_TASK(result)));
-          if (!job->error.empty())
-            std::fprintf(stderr, "sync: could not keep the sync state: %s\n", job->error.c_str());
-          std::shared_ptr<Writer> writer = job->writer;
-          writer->writing = false;
-          if (writer->queued) {
-            sync::SyncState next = std::move(*writer->queued);
-            writer->queued.reset();
-            start(writer, std::move(next));
-          }
+          auto* done = static_cast<Job*>(g_task_get_task_data(G_TASK(result)));
+          if (!done->error.empty())
+            std::fprintf(stderr, "sync: could not keep the sync state: %s\n", done->error.c_str());
+          std::shared_ptr<Writer> writer = done->writer;
+          writer->busy = false;
+          next(writer);
         },
         nullptr);
-    g_task_set_task_data(task, new Job{self, std::move(state), {}},
-                         [](gpointer job) { delete static_cast<Job*>(job); });
+    g_task_set_task_data(task, job, [](gpointer data) { delete static_cast<Job*>(data); });
     g_task_run_in_thread(task, [](GTask* t, gpointer, gpointer data, GCancellable*) {
-      auto& job = *static_cast<Job*>(data);
-      g_mkdir_with_parents(job.writer->folder.c_str(), 0700);
-      PosixFileOps ops;
-      const auto written = write_file_atomically(job.writer->folder, sync::state_file_name(job.state.collection),
-                                                 sync::serialise_state(job.state), ops);
-      if (!written) job.error = written.error().message();
+      auto& work = *static_cast<Job*>(data);
+      const std::string name = sync::state_file_name(work.change.collection);
+      if (work.change.state) {
+        g_mkdir_with_parents(work.writer->folder.c_str(), 0700);
+        PosixFileOps ops;
+        const auto written =
+            write_file_atomically(work.writer->folder, name, sync::serialise_state(*work.change.state), ops);
+        if (!written) work.error = written.error().message();
+      } else {
+        GCharPtr path(g_build_filename(work.writer->folder.c_str(), name.c_str(), nullptr));
+        g_remove(path.get());
+      }
       g_task_return_boolean(t, TRUE);
     });
     g_object_unref(task);
@@ -118,6 +142,8 @@ void SyncFiles::remove_settings() const { g_remove(settings_path_.c_str()); }
 sync::SyncState SyncFiles::read_state(const std::string& collection) const {
   sync::SyncState fresh;
   fresh.collection = collection;
+  if (const auto pending = writer_->latest.find(collection); pending != writer_->latest.end())
+    return pending->second.value_or(fresh);
   GCharPtr path(g_build_filename(state_folder_.c_str(), sync::state_file_name(collection).c_str(), nullptr));
   const auto text = read_whole_file(path.get(), kStateLimit);
   if (!text) return fresh;
@@ -131,16 +157,16 @@ sync::SyncState SyncFiles::read_state(const std::string& collection) const {
   return std::move(*state);
 }
 
-void SyncFiles::write_state(sync::SyncState state) { Writer::start(writer_, std::move(state)); }
-
-void SyncFiles::remove_state(const std::string& collection) const {
-  GCharPtr path(g_build_filename(state_folder_.c_str(), sync::state_file_name(collection).c_str(), nullptr));
-  g_remove(path.get());
+void SyncFiles::write_state(sync::SyncState state) {
+  std::string collection = state.collection;
+  Writer::ask(writer_, {std::move(collection), std::move(state)});
 }
+
+void SyncFiles::remove_state(const std::string& collection) { Writer::ask(writer_, {collection, std::nullopt}); }
 
 void SyncFiles::flush(gint64 deadline_us) {
   GMainContext* context = g_main_context_default();
-  while ((writer_->writing || writer_->queued) && g_get_monotonic_time() < deadline_us)
+  while ((writer_->busy || !writer_->queued.empty()) && g_get_monotonic_time() < deadline_us)
     if (!g_main_context_iteration(context, FALSE)) g_usleep(1000);
 }
 

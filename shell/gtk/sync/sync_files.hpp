@@ -1,7 +1,7 @@
 // Where sync keeps what is not secret: the account's settings in
 // $XDG_CONFIG_HOME/<identifier>/sync.ini (GKeyFile, group [sync]) and the
 // state of the last cycle under $XDG_DATA_HOME/<identifier>/sync/, written
-// atomically on a worker thread, one write at a time.
+// atomically (and removed) on a worker thread, one change at a time.
 #pragma once
 
 #include <glib.h>
@@ -31,7 +31,7 @@ class SyncFiles {
   // The state kept for `collection`, or a fresh one.
   sync::SyncState read_state(const std::string& collection) const;
   void write_state(sync::SyncState state);
-  void remove_state(const std::string& collection) const;
+  void remove_state(const std::string& collection);
 
   // Waits (iterating the main context, at most until `deadline_us` of the
   // monotonic clock) for the writes started so far.

@@ -280,7 +280,7 @@ class SyncService {
       // Asked again only when the user syncs by hand.
       refused_deletions_ = true;
       status_.state = sync::StatusKind::Failed;
-      status_.message = "Sync is paused: it would delete more than half of the list.";
+      status_.message = "paused, as it would delete more than half of the list";
       send_status();
     }
   }
