@@ -20,6 +20,17 @@ std::expected<std::string, std::string> text_field(const json& object, const cha
   return it->get<std::string>();
 }
 
+// "https://user:secret@host/": a password typed into the address would be
+// kept in sync.ini and shown in logs.
+bool has_user_info(std::string_view url) {
+  const auto scheme = url.find("://");
+  const std::string_view rest = scheme == std::string_view::npos ? url : url.substr(scheme + 3);
+  return rest.substr(0, rest.find_first_of("/?#")).find('@') != std::string_view::npos;
+}
+
+constexpr std::string_view kUserInfoRefused =
+    "Enter the user name and password in their own fields, not in the address.";
+
 }  // namespace
 
 std::expected<Credentials, std::string> read_credentials(std::string_view text) {
@@ -32,6 +43,7 @@ std::expected<Credentials, std::string> read_credentials(std::string_view text) 
     *slot = std::move(*value);
   }
   if (out.username.empty()) return std::unexpected(std::string("Enter your user name."));
+  if (has_user_info(out.url)) return std::unexpected(std::string(kUserInfoRefused));
   auto checked = checked_server_url(out.url);
   if (!checked) return std::unexpected(checked.error());
   out.checked_url = std::move(*checked);
@@ -44,6 +56,7 @@ std::expected<ConnectArguments, std::string> read_connect(std::string_view text)
   const auto object = object_of(text);
   auto collection = text_field(*object, "collection");
   if (!collection) return std::unexpected(collection.error());
+  if (has_user_info(*collection)) return std::unexpected(std::string(kUserInfoRefused));
   auto checked = checked_server_url(*collection);
   if (!checked) return std::unexpected(checked.error());
   if (!checked->ends_with('/')) checked->push_back('/');

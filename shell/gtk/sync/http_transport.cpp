@@ -1,5 +1,6 @@
 #include "gtk/sync/http_transport.hpp"
 
+#include <cstdio>
 #include <memory>
 #include <utility>
 
@@ -73,6 +74,12 @@ void HttpTransport::on_done(GObject* source, GAsyncResult* result, gpointer data
   GBytesPtr body(soup_session_send_and_read_finish(SOUP_SESSION(source), result, &raw_error));
   GErrorPtr error(raw_error);
   if (g_cancellable_is_cancelled(pending->cancellable.get())) return;
+  if (error) {
+    // The host only: the address is the user's, the error (TLS, DNS, refused) is what helps.
+    GUri* uri = soup_message_get_uri(pending->message.get());
+    const char* host = uri ? g_uri_get_host(uri) : nullptr;
+    std::fprintf(stderr, "sync: no answer from %s: %s\n", host ? host : "the server", error->message);
+  }
   sync::HttpResponse response;
   if (!error && body) {
     SoupMessage* message = pending->message.get();

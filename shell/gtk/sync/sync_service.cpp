@@ -299,6 +299,7 @@ class SyncService {
     const unsigned generation = ++generation_;
     status_.state = sync::StatusKind::Syncing;
     send_status();
+    if (!settings_) return end_without_cycle(sync::CycleEnd::Failed, {});
     if (password_) return read_list(generation);
     secrets_.lookup(settings_->url, settings_->username, [this, generation](auto found) {
       if (generation != generation_) return;
@@ -351,6 +352,7 @@ class SyncService {
   }
 
   void run_cycle(unsigned generation, std::vector<sync::LocalEntry> local, std::int64_t last_clear) {
+    if (!settings_ || !password_) return end_without_cycle(sync::CycleEnd::Failed, {});
     auto cycle = std::make_shared<sync::Cycle>(sync::CycleInput{
         .state = state_,
         .local = std::move(local),
@@ -607,7 +609,7 @@ void sync_now(SyncService* service) {
 }
 
 CommandResponder sync_command_responder(SyncService* service) {
-  return [service](const CommandRequest& request, std::function<void(const std::string&)> reply) {
+  return [service](const CommandRequest& request, const std::function<void(const std::string&)>& reply) {
     return service && service->answer(request, reply);
   };
 }

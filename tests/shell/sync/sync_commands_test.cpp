@@ -19,6 +19,9 @@ TEST(SyncCommands, CredentialsOfEveryShape) {
       {R"({"url":"dav.example","username":"alice","password":""})", nullptr},
       {R"({"url":"http://dav.example/","username":"alice","password":"x"})", "https://"},
       {R"({"url":"https://dav.example/","username":"","password":"x"})", "user name"},
+      {R"({"url":"https://alice:s3cret@dav.example/","username":"alice","password":"x"})", "own fields"},
+      {R"({"url":"alice@dav.example","username":"alice","password":"x"})", "own fields"},
+      {R"({"url":"https://dav.example/@home/","username":"alice","password":"x"})", nullptr},
       {R"({"url":"https://dav.example/","password":"x"})", "username"},
       {R"({"url":"https://dav.example/","username":"alice","password":7})", "password"},
       {R"({"url":null,"username":"alice","password":"x"})", "url"},
@@ -48,6 +51,10 @@ TEST(SyncCommands, ConnectNeedsAnAcceptableCollection) {
   ASSERT_TRUE(good.has_value());
   EXPECT_EQ(good->collection, "https://d.example/a/t/");
   EXPECT_FALSE(read_connect(R"({"url":"https://d.example/","username":"a","password":"p"})").has_value());
+  EXPECT_FALSE(
+      read_connect(
+          R"({"url":"https://d.example/","username":"a","password":"p","collection":"https://a:p@d.example/t/"})")
+          .has_value());
   EXPECT_FALSE(
       read_connect(R"({"url":"https://d.example/","username":"a","password":"p","collection":"http://d.example/t/"})")
           .has_value());
