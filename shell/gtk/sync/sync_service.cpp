@@ -35,6 +35,8 @@ constexpr guint kStartDelayMs = 1000;   // clear of the first drawing
 constexpr guint kChangeDelayMs = 2000;  // after a change to the stored list
 constexpr guint kIntervalSeconds = 60;  // while the window is open
 constexpr gint64 kQuitWaitUs = gint64{3} * G_USEC_PER_SEC;
+// The status while the user has refused a large deletion.
+constexpr char kDeletionsRefused[] = "paused, as it would delete more than half of the list";
 
 std::int64_t now_ms() { return g_get_real_time() / 1000; }
 
@@ -280,7 +282,7 @@ class SyncService {
       // Asked again only when the user syncs by hand.
       refused_deletions_ = true;
       status_.state = sync::StatusKind::Failed;
-      status_.message = "paused, as it would delete more than half of the list";
+      status_.message = kDeletionsRefused;
       send_status();
     }
   }
@@ -377,10 +379,9 @@ class SyncService {
         if (result.patch.empty()) return keep_synced(result);
         return apply_patch(generation, result);
       case sync::CycleEnd::AskDeletions:
-        if (!refused_deletions_) {
-          awaiting_confirmation_ = true;
-          page_call(page_functions::kSyncAskDeletions, sync::deletions_json(result.ask_server, result.ask_local));
-        }
+        if (refused_deletions_) return finish_cycle(result.end, false, std::string(kDeletionsRefused));
+        awaiting_confirmation_ = true;
+        page_call(page_functions::kSyncAskDeletions, sync::deletions_json(result.ask_server, result.ask_local));
         return finish_cycle(result.end, false, {});
       case sync::CycleEnd::Offline:
       case sync::CycleEnd::Failed:
@@ -445,7 +446,7 @@ class SyncService {
         status_.state = message.empty() ? sync::StatusKind::Synced : sync::StatusKind::Failed;
         break;
       case sync::CycleEnd::AskDeletions:
-        status_.state = sync::StatusKind::Synced;
+        status_.state = message.empty() ? sync::StatusKind::Synced : sync::StatusKind::Failed;
         break;
       case sync::CycleEnd::Offline:
         status_.state = sync::StatusKind::Offline;
