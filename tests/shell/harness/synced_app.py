@@ -20,10 +20,10 @@ STORE_KEY = "tidra-todos"
 INVOKE = """
 const done = arguments[arguments.length - 1];
 const internals = window.__TIDRA_INTERNALS__;
-if (!internals || !internals.invoke) { done({ error: "no command channel" }); return; }
+if (!internals || !internals.invoke) { done({ failure: "no command channel" }); return; }
 internals.invoke(arguments[0], arguments[1]).then(
   (value) => done({ value: value === undefined ? null : value }),
-  (failure) => done({ error: String(failure && failure.message ? failure.message : failure) }));
+  (failure) => done({ failure: String(failure && failure.message ? failure.message : failure) }));
 """
 
 SYNC_BUTTON = """
@@ -146,8 +146,8 @@ class SyncedApp:
         answer = self.driver.run(INVOKE, command, payload or {}, run_async=True)
         if not isinstance(answer, dict):
             raise CommandFailed(f"{command}: no answer ({answer!r})")
-        if "error" in answer:
-            raise CommandFailed(answer["error"])
+        if "failure" in answer:
+            raise CommandFailed(answer["failure"])
         return answer.get("value")
 
     def stored_text(self) -> str | None:
