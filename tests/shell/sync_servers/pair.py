@@ -3,9 +3,11 @@
 by another client and holding a few to-dos, and real lumora apps, each with
 its own home and Secret Service, connected to that list.
 
-The server and the apps start once per class; the tests of a class share the
-list and keep to items of their own. Everything waits on a condition (the
-server's objects, each page's stored list); sync runs by Sync Now (F5)."""
+Each app finds its account at start: sync.ini in its configuration folder
+and the password stored with secret-tool. The server and the apps start
+once per class; the tests of a class share the list and keep to items of
+their own. Everything waits on a condition (the server's objects, each
+page's stored list); sync runs by Sync Now (F5)."""
 
 from __future__ import annotations
 
@@ -71,9 +73,13 @@ class SyncServerCase(unittest.TestCase):
         for name in cls.app_names:
             app = SyncedApp(cls.display, name)
             cls.addClassCleanup(app.close)
+            # A first run empties the list (its seed tasks are no part of the
+            # tests); the account then is there at start, as a past run left it.
             app.start()
             app.clear_list()
-            app.connect(cls.server.url, USER, PASSWORD, cls.collection)
+            app.quit()
+            app.write_account(cls.server.url, USER, cls.collection, PASSWORD)
+            app.start()
             cls.apps.append(app)
         for app in cls.apps:
             cls.wait_for(lambda app=app: app.outline() == cls.server_outline(), f"{app.name} to show the server's list",
