@@ -1,12 +1,17 @@
 """The list the server holds, read from its objects the way other clients
 read them, so the tests can hold each app's stored list against it: a
 to-do is completed by any of its three markers, a subtask names its parent
-in RELATED-TO, and X-APPLE-SORT-ORDER orders siblings as a number (ties by
+in RELATED-TO, and X-APPLE-SORT-ORDER orders siblings as a number (CREATED
+where it is missing; ties by
 CREATED, then UID)."""
 
 from __future__ import annotations
 
+import datetime
+
 from harness.caldav_client import ServerObject
+
+APPLE_EPOCH = datetime.datetime(2001, 1, 1, tzinfo=datetime.timezone.utc)
 
 # What Tidra writes on an object; every other line must come back as it was.
 OWNED = {"SUMMARY", "STATUS", "COMPLETED", "PERCENT-COMPLETE", "X-APPLE-SORT-ORDER",
@@ -31,11 +36,21 @@ def parent_uid(obj: ServerObject) -> str | None:
     return None
 
 
+def _created_seconds_since_2001(obj: ServerObject) -> float:
+    """CREATED as Apple's clients number a to-do without a sort order (0 without CREATED)."""
+    created = obj.value("CREATED")
+    try:
+        moment = datetime.datetime.strptime(created, "%Y%m%dT%H%M%SZ").replace(tzinfo=datetime.timezone.utc)
+    except (TypeError, ValueError):
+        return 0.0
+    return float(int((moment - APPLE_EPOCH).total_seconds()))
+
+
 def _sort_key(obj: ServerObject):
     try:
         order = float(obj.value("X-APPLE-SORT-ORDER"))
     except (TypeError, ValueError):
-        order = 0.0
+        order = _created_seconds_since_2001(obj)
     return order, obj.value("CREATED") or "", obj.uid or ""
 
 
