@@ -2,8 +2,7 @@
 read them, so the tests can hold each app's stored list against it: a
 to-do is completed by any of its three markers, a subtask names its parent
 in RELATED-TO, and X-APPLE-SORT-ORDER orders siblings as a number (CREATED
-where it is missing; ties by
-CREATED, then UID)."""
+where it is missing; ties by CREATED, then UID)."""
 
 from __future__ import annotations
 
