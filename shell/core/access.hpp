@@ -1,4 +1,4 @@
-// PageAccessRules: the access catalogue (core manifest + nine
+// PageAccessRules: the access catalogue (core manifest + ten
 // command-group manifests) and the resolved grant table that
 // check_page_request consults. The grant table is DERIVED at compile time
 // from the capability (see access_catalogue.hpp), never typed out by hand.
@@ -50,7 +50,7 @@ struct Permission {
   std::vector<std::string> commands_deny;
 };
 
-std::span<const CommandGroupManifest> command_group_manifests();  // the nine, in catalogue order
+std::span<const CommandGroupManifest> command_group_manifests();  // the ten, in catalogue order
 const CoreManifest& core_manifest();
 const Capability& main_capability();
 // Every permission of a group's manifest: allow-/deny- for each command.
@@ -60,7 +60,7 @@ std::string permission_name(std::string_view prefix, std::string_view command);
 
 // ----------------------------------------------------------- grant table --
 
-inline constexpr std::size_t kGrantedCommandCount = 89;
+inline constexpr std::size_t kGrantedCommandCount = 96;
 // The resolved granted command names ("plugin:window|start_dragging"), sorted
 // byte-wise; computed at compile time from main_capability().
 std::span<const std::string_view> granted_commands();

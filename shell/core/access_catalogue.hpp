@@ -102,6 +102,15 @@ inline constexpr std::string_view kPathDefault[] = {
 inline constexpr std::string_view kResourcesCommands[] = {"close"};
 inline constexpr std::string_view kResourcesDefault[] = {"allow-close"};
 
+// The shell's CalDAV sync: the page's dialog and status button ask for these.
+inline constexpr std::string_view kSyncCommands[] = {
+    "account", "discover", "create_list", "connect", "disconnect", "sync_now", "confirm_deletions",
+};
+inline constexpr std::string_view kSyncDefault[] = {
+    "allow-account",    "allow-discover", "allow-create-list",       "allow-connect",
+    "allow-disconnect", "allow-sync-now", "allow-confirm-deletions",
+};
+
 inline constexpr std::string_view kTrayCommands[] = {
     "new",
     "get_by_id",
@@ -254,10 +263,15 @@ inline constexpr std::string_view kWindowDefault[] = {
 };
 
 inline constexpr CommandGroupManifest kManifests[] = {
-    {"app", kAppCommands, kAppDefault},          {"event", kEventCommands, kEventDefault},
-    {"image", kImageCommands, kImageDefault},    {"menu", kMenuCommands, kMenuDefault},
-    {"path", kPathCommands, kPathDefault},       {"resources", kResourcesCommands, kResourcesDefault},
-    {"tray", kTrayCommands, kTrayDefault},       {"webview", kWebviewCommands, kWebviewDefault},
+    {"app", kAppCommands, kAppDefault},
+    {"event", kEventCommands, kEventDefault},
+    {"image", kImageCommands, kImageDefault},
+    {"menu", kMenuCommands, kMenuDefault},
+    {"path", kPathCommands, kPathDefault},
+    {"resources", kResourcesCommands, kResourcesDefault},
+    {"sync", kSyncCommands, kSyncDefault},
+    {"tray", kTrayCommands, kTrayDefault},
+    {"webview", kWebviewCommands, kWebviewDefault},
     {"window", kWindowCommands, kWindowDefault},
 };
 
@@ -270,7 +284,8 @@ inline constexpr CoreManifest kCore{"default", kCoreDefault};
 // ------------------------------------------------------------ capability --
 
 inline constexpr std::string_view kMainWindows[] = {"main"};
-inline constexpr std::string_view kMainPermissions[] = {"core:default", "core:window:allow-start-dragging"};
+inline constexpr std::string_view kMainPermissions[] = {"core:default", "core:window:allow-start-dragging",
+                                                        "core:sync:default"};
 inline constexpr Capability kMainCapability{"main-capability", kMainWindows, OriginKind::Local, kMainPermissions};
 
 // ------------------------------------------------------------ resolution --
@@ -411,7 +426,7 @@ inline constexpr std::array<std::string_view, kAllowedCount> kGrantedNames = [] 
   return names;
 }();
 
-static_assert(kAllowedCount == kGrantedCommandCount, "the capability must grant 89 commands");
+static_assert(kAllowedCount == kGrantedCommandCount, "the capability must grant 96 commands");
 static_assert(kDeniedCount == 0, "the capability denies nothing");
 
 }  // namespace tidra::catalogue

@@ -46,6 +46,7 @@ KeyEquivalent shown_key_equivalent(const ShortcutDefinition& definition) {
   // Meta has no place in the mask and is dropped.
   key.key =
       (definition.key >= 'A' && definition.key <= 'Z') ? static_cast<char>(definition.key - 'A' + 'a') : definition.key;
+  key.function_key = definition.function_key;
   return key;
 }
 
@@ -77,7 +78,9 @@ std::vector<Menu> build_app_menu(std::string_view product_name, std::string_view
         MenuItem::separator(), named_item("Quit ", app_name, MenuAction::Quit, command('q'))}});
   menus.push_back({"File",
                    std::nullopt,
-                   {item("Restore from Backup…", MenuAction::RestoreFromBackup), MenuItem::separator(),
+                   {item("Sync…", MenuAction::SyncSettings),
+                    item("Sync Now", MenuAction::SyncNow, ShortcutDefinition{.function_key = 5}), MenuItem::separator(),
+                    item("Restore from Backup…", MenuAction::RestoreFromBackup), MenuItem::separator(),
                     item("C&lose Window", MenuAction::CloseWindow, command('w'))}});
   menus.push_back({"Edit",
                    std::nullopt,
@@ -105,7 +108,10 @@ std::string linux_accelerator(const KeyEquivalent& key) {
   if (key.modifiers & (kControl | kCommand)) accelerator += "<Control>";
   if (key.modifiers & kShift) accelerator += "<Shift>";
   if (key.modifiers & kOption) accelerator += "<Alt>";
-  accelerator.push_back(key.key);
+  if (key.function_key != 0)
+    accelerator += "F" + std::to_string(key.function_key);
+  else
+    accelerator.push_back(key.key);
   return accelerator;
 }
 
@@ -123,6 +129,10 @@ std::string_view linux_action_name(MenuAction action) {
       return "quit";
     case MenuAction::RestoreFromBackup:
       return "restore-backup";
+    case MenuAction::SyncSettings:
+      return "sync";
+    case MenuAction::SyncNow:
+      return "sync-now";
     case MenuAction::CloseWindow:
       return "close-window";
     case MenuAction::Undo:

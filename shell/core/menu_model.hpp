@@ -21,6 +21,8 @@ enum class MenuAction : std::uint8_t {
   HideOthers,
   Quit,
   RestoreFromBackup,
+  SyncSettings,  // opens the page's sync dialog
+  SyncNow,
   CloseWindow,
   Undo,
   Redo,
@@ -42,8 +44,9 @@ enum KeyModifier : std::uint8_t {
 };
 
 struct KeyEquivalent {
-  std::uint8_t modifiers = 0;  // KeyModifier bits
-  char key = 0;                // lower-case character
+  std::uint8_t modifiers = 0;     // KeyModifier bits
+  char key = 0;                   // lower-case character
+  std::uint8_t function_key = 0;  // 1..12 for F1..F12, in place of `key`
   friend bool operator==(const KeyEquivalent&, const KeyEquivalent&) = default;
 };
 
@@ -57,6 +60,7 @@ struct ShortcutDefinition {
   bool command = false;
   bool meta = false;
   char key = 0;
+  std::uint8_t function_key = 0;  // F1..F12
 };
 KeyEquivalent shown_key_equivalent(const ShortcutDefinition& definition);
 

@@ -7,6 +7,7 @@
 #include "gtk/backup_keeper.hpp"
 #include "gtk/gobject_handles.hpp"
 #include "gtk/page_editing.hpp"
+#include "gtk/sync/sync_service.hpp"
 #include "gtk/window_commands.hpp"
 
 namespace tidra::gtk {
@@ -156,6 +157,8 @@ class AppMenu {
       if (name == "toggle-fullscreen") return toggle_fullscreen(window_);
     }
     if (web_view_ && name == "restore-backup") return offer_backups_for_restore(web_view_, backup_folder_);
+    if (web_view_ && name == "sync") return open_sync_dialog(web_view_);
+    if (name == "sync-now") return sync_now(sync_service_of(application_));
     if (web_view_ && name == "undo") return run_page_edit_step(web_view_, EditStep::Undo);
     if (web_view_ && name == "redo") return run_page_edit_step(web_view_, EditStep::Redo);
     if (web_view_) {

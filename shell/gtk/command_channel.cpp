@@ -48,12 +48,13 @@ struct PrimaryPress {
 class CommandChannel {
  public:
   CommandChannel(WebKitUserContentManager* manager, WebKitWebView* web_view, GtkWindow* window,
-                 const AppContext& context, std::string invoke_key, std::string app_origin)
+                 const AppContext& context, std::string invoke_key, std::string app_origin, CommandResponder responder)
       : manager_(retain(manager)),
         window_(window),
         context_(context),
         invoke_key_(std::move(invoke_key)),
         app_origin_(std::move(app_origin)),
+        responder_(std::move(responder)),
         // The shell has one window, the first of the window list; its web view
         // carries the same label.
         label_(context.settings.app.windows.empty() ? "main" : context.settings.app.windows.front().label) {
@@ -143,7 +144,9 @@ class CommandChannel {
                      hold_unanswered(reply);
                    },
                    [&](const AnswerMessage& answer) { send(value, reply, answer.reply); },
-                   [&](const RunCommand& run) { send(value, reply, this->run(run.request)); },
+                   [&](const RunCommand& run) {
+                     if (!answer_later(value, reply, run.request)) send(value, reply, this->run(run.request));
+                   },
                },
                verdict);
   }
@@ -184,6 +187,20 @@ class CommandChannel {
     gtk_window_begin_move_drag(window_, static_cast<gint>(press.button), press.root_x, press.root_y, press.time);
   }
 
+  // Hands the request to the responder with the reply kept until it answers.
+  bool answer_later(JSCValue* message, WebKitScriptMessageReply* reply, const CommandRequest& request) {
+    if (!responder_) return false;
+    struct Held {
+      ReplyPtr reply;
+      GObjectPtr<JSCValue> message;
+    };
+    auto held = std::make_shared<Held>(Held{ReplyPtr(webkit_script_message_reply_ref(reply)), retain(message)});
+    return responder_(request, [held](const std::string& text) {
+      if (held->reply) send(held->message.get(), held->reply.get(), text);
+      held->reply.reset();  // one answer only
+    });
+  }
+
   static void send(JSCValue* message, WebKitScriptMessageReply* reply, const std::string& text) {
     GObjectPtr<JSCValue> value = adopt(jsc_value_new_string(jsc_value_get_context(message), text.c_str()));
     webkit_script_message_reply_return_value(reply, value.get());
@@ -199,6 +216,7 @@ class CommandChannel {
   const AppContext& context_;
   std::string invoke_key_;
   std::string app_origin_;
+  CommandResponder responder_;
   std::string label_;
   PageLoadState load_state_;
   std::optional<PrimaryPress> last_press_;
@@ -210,8 +228,10 @@ class CommandChannel {
 }  // namespace
 
 void install_command_channel(WebKitUserContentManager* manager, WebKitWebView* web_view, GtkWindow* window,
-                             const AppContext& context, std::string invoke_key, std::string app_origin) {
-  auto* channel = new CommandChannel(manager, web_view, window, context, std::move(invoke_key), std::move(app_origin));
+                             const AppContext& context, std::string invoke_key, std::string app_origin,
+                             CommandResponder responder) {
+  auto* channel = new CommandChannel(manager, web_view, window, context, std::move(invoke_key), std::move(app_origin),
+                                     std::move(responder));
   g_object_set_data_full(G_OBJECT(web_view), "tidra-command-channel", channel,
                          [](gpointer data) { delete static_cast<CommandChannel*>(data); });
 }

@@ -29,6 +29,7 @@
 #include "gtk/main_window.hpp"
 #include "gtk/navigation_lock.hpp"
 #include "gtk/page_view.hpp"
+#include "gtk/sync/sync_service.hpp"
 #include "gtk/web_context.hpp"
 #include "gtk/window_commands.hpp"
 
@@ -202,8 +203,10 @@ class GtkShell final : public Application {
                                                            .icon_size = kWindowIconSize});
     if (!window) return "unable to create window " + settings.label;
 
+    // Before the command channel, which hands it the sync commands.
+    if (!sync_service_) sync_service_ = install_sync_service(application_.get(), window, page_view.get(), context());
     install_command_channel(webkit_web_view_get_user_content_manager(page_view.get()), page_view.get(), window,
-                            context(), invoke_key, origin);
+                            context(), invoke_key, origin, sync_command_responder(sync_service_));
     if (!menu_installed_) {
       install_app_menu(application_.get(), window, page_view.get(), context());
       menu_installed_ = true;
@@ -239,6 +242,7 @@ class GtkShell final : public Application {
   std::optional<EndingLock> ending_;  // held from the quit until WebKit's processes have ended
   bool window_created_ = false;
   bool menu_installed_ = false;
+  SyncService* sync_service_ = nullptr;  // owned by the application
 };
 
 }  // namespace

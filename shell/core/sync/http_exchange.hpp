@@ -11,7 +11,7 @@
 namespace tidra::sync {
 
 struct HttpRequest {
-  std::string method;  // PROPFIND, REPORT, GET, PUT, DELETE
+  std::string method;  // PROPFIND, REPORT, GET, PUT, DELETE, MKCALENDAR
   std::string url;     // absolute, or a path resolved against the collection's address
   std::vector<std::pair<std::string, std::string>> headers;
   std::string body;
@@ -24,9 +24,17 @@ struct HttpRequest {
 };
 
 struct HttpResponse {
+  // Written as {status, etag, body} in most places; the location only matters to a redirect.
+  HttpResponse(int status_code = 0, std::optional<std::string> etag_value = std::nullopt, std::string body_text = {},
+               std::optional<std::string> location_value = std::nullopt)
+      : status(status_code),
+        etag(std::move(etag_value)),
+        body(std::move(body_text)),
+        location(std::move(location_value)) {}
   int status = 0;  // 0: no answer (no network, server down, timeout)
   std::optional<std::string> etag;
   std::string body;
+  std::optional<std::string> location;  // a redirect's target
 };
 
 }  // namespace tidra::sync

@@ -199,6 +199,13 @@ std::string principal() {
          "<d:propfind xmlns:d=\"DAV:\"><d:prop><d:current-user-principal/></d:prop></d:propfind>\n";
 }
 
+std::string probe() {
+  return std::string(kHeader) +
+         "<d:propfind xmlns:d=\"DAV:\" xmlns:c=\"urn:ietf:params:xml:ns:caldav\"><d:prop><d:resourcetype/>"
+         "<d:displayname/><c:supported-calendar-component-set/><d:current-user-principal/><c:calendar-home-set/>"
+         "</d:prop></d:propfind>\n";
+}
+
 std::string calendar_home() {
   return std::string(kHeader) +
          "<d:propfind xmlns:d=\"DAV:\" xmlns:c=\"urn:ietf:params:xml:ns:caldav\"><d:prop><c:calendar-home-set/>"
@@ -215,7 +222,7 @@ std::string collections() {
 
 std::string etags() {
   return std::string(kHeader) +
-         "<d:propfind xmlns:d=\"DAV:\"><d:prop><d:resourcetype/><d:getetag/></d:prop></d:propfind>\n";
+         "<d:propfind xmlns:d=\"DAV:\"><d:prop><d:resourcetype/><d:getetag/><d:sync-token/></d:prop></d:propfind>\n";
 }
 
 std::string sync_collection(std::string_view token) {

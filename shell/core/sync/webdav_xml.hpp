@@ -58,9 +58,10 @@ std::vector<const DavResponse*> task_collections(const Multistatus& listing);
 
 namespace request_body {
 std::string principal();      // PROPFIND Depth 0: current-user-principal
+std::string probe();          // PROPFIND Depth 0: what an address typed is (calendar, principal, home)
 std::string calendar_home();  // PROPFIND Depth 0: calendar-home-set
 std::string collections();    // PROPFIND Depth 1: resourcetype, displayname, component set, ctag, sync-token
-std::string etags();          // PROPFIND Depth 1: getetag (and resourcetype to skip the collection)
+std::string etags();          // PROPFIND Depth 1: getetag, resourcetype (to skip the collection), its sync-token
 std::string sync_collection(std::string_view token);          // REPORT Depth 1 (empty token: initial), no limit
 std::string multiget(const std::vector<std::string>& hrefs);  // REPORT calendar-multiget
 std::string make_calendar(std::string_view name);             // MKCALENDAR for a VTODO list

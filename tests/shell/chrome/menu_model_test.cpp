@@ -48,7 +48,10 @@ TEST(AppMenu, HasSixMenusInOrderWithEveryItem) {
         {"---", "", ""},
         {"Quit Tidra", "<Control>q", "quit"}}},
       {"File",
-       {{"Restore from Backup…", "", "restore-backup"},
+       {{"Sync…", "", "sync"},
+        {"Sync Now", "F5", "sync-now"},
+        {"---", "", ""},
+        {"Restore from Backup…", "", "restore-backup"},
         {"---", "", ""},
         {"Close Window", "<Control>w", "close-window"}}},
       {"Edit",
@@ -124,18 +127,20 @@ TEST(MnemonicMarkers, AreRemovedAndDoubledOnesBecomeLiteral) {
 
 TEST(KeyEquivalents, ModifiersWithoutAPlaceInTheMaskAreDropped) {
   const KeyEquivalent full_screen = shown_key_equivalent({.control = true, .meta = true, .key = 'F'});
-  EXPECT_EQ(full_screen, (KeyEquivalent{kControl, 'f'}));
+  EXPECT_EQ(full_screen, (KeyEquivalent{kControl, 'f', 0}));
   EXPECT_EQ(linux_accelerator(full_screen), "<Control>f");
 }
 
 TEST(KeyEquivalents, MapOntoLinuxAccelerators) {
   const std::vector<std::pair<KeyEquivalent, std::string>> cases = {
-      {{kCommand, 'w'}, "<Control>w"},
-      {{kControl, 'f'}, "<Control>f"},  // Control stays Control
-      {{kShift | kCommand, 'z'}, "<Control><Shift>z"},
-      {{kOption | kCommand, 'h'}, "<Control><Alt>h"},
-      {{kControl | kCommand, 'f'}, "<Control>f"},  // both become one Ctrl
-      {{0, 'x'}, "x"},
+      {{kCommand, 'w', 0}, "<Control>w"},
+      {{kControl, 'f', 0}, "<Control>f"},  // Control stays Control
+      {{kShift | kCommand, 'z', 0}, "<Control><Shift>z"},
+      {{kOption | kCommand, 'h', 0}, "<Control><Alt>h"},
+      {{kControl | kCommand, 'f', 0}, "<Control>f"},  // both become one Ctrl
+      {{0, 'x', 0}, "x"},
+      {{0, 0, 5}, "F5"},  // a function key takes the character's place
+      {{kShift, 0, 12}, "<Shift>F12"},
   };
   for (const auto& [key, accelerator] : cases) EXPECT_EQ(linux_accelerator(key), accelerator);
 }

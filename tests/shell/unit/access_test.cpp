@@ -9,7 +9,7 @@
 namespace tidra {
 namespace {
 
-TEST(GrantTable, HoldsTheDefaultSetPlusStartDraggingByGroup) {
+TEST(GrantTable, HoldsTheDefaultSetPlusStartDraggingAndSyncByGroup) {
   const auto names = granted_commands();
   EXPECT_EQ(names.size(), kGrantedCommandCount);
   EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
@@ -22,8 +22,8 @@ TEST(GrantTable, HoldsTheDefaultSetPlusStartDraggingByGroup) {
     ++per_group[std::string(parts->first)];
   }
   const std::map<std::string, int> expected = {
-      {"app", 7},       {"event", 4}, {"image", 5},   {"menu", 22},   {"path", 8},
-      {"resources", 1}, {"tray", 11}, {"webview", 4}, {"window", 27},
+      {"app", 7},       {"event", 4}, {"image", 5}, {"menu", 22},   {"path", 8},
+      {"resources", 1}, {"sync", 7},  {"tray", 11}, {"webview", 4}, {"window", 27},
   };
   EXPECT_EQ(per_group, expected);
 }
@@ -58,6 +58,12 @@ TEST(CheckPageRequest, Table) {
       {"plugin:app|shell_version", "main", "main", L, A},
       {"plugin:menu|set_as_help_menu_for_nsapp", "main", "main", L, A},
       {"plugin:resources|close", "main", "other", L, A},  // the window pattern alone matches
+      // sync answers the app's own page only
+      {"plugin:sync|connect", "main", "main", L, A},
+      {"plugin:sync|confirm_deletions", "main", "main", L, A},
+      {"plugin:sync|connect", "main", "main", R, N},
+      {"plugin:sync|sync_now", "other", "other", L, N},
+      {"plugin:sync|password", "main", "main", L, F},
       // window setters are known but not granted
       {"plugin:window|set_title", "main", "main", L, N},
       {"plugin:window|close", "main", "main", L, N},
@@ -130,8 +136,8 @@ TEST(Catalogue, ManifestsHoldAllowAndDenyForEveryCommand) {
   const auto manifests = command_group_manifests();
   std::vector<std::string> groups;
   for (const auto& m : manifests) groups.emplace_back(m.group);
-  EXPECT_EQ(groups, (std::vector<std::string>{"app", "event", "image", "menu", "path", "resources", "tray", "webview",
-                                              "window"}));
+  EXPECT_EQ(groups, (std::vector<std::string>{"app", "event", "image", "menu", "path", "resources", "sync", "tray",
+                                              "webview", "window"}));
   for (const auto& m : manifests) {
     SCOPED_TRACE(std::string(m.group));
     const auto permissions = permissions_of(m);
