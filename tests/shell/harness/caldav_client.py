@@ -73,7 +73,22 @@ class ServerObject:
 
     @property
     def summary(self) -> str | None:
-        return self.value("SUMMARY")
+        value = self.value("SUMMARY")
+        return unescape_text(value) if value is not None else None
+
+
+def unescape_text(value: str) -> str:
+    """A TEXT value as its writer meant it: \\, \\; \\n and \\\\ undone."""
+    out, i = [], 0
+    while i < len(value):
+        if value[i] == "\\" and i + 1 < len(value):
+            nxt = value[i + 1]
+            out.append("\n" if nxt in "nN" else nxt)
+            i += 2
+        else:
+            out.append(value[i])
+            i += 1
+    return "".join(out)
 
 
 class ForeignClient:

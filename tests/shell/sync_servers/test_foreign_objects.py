@@ -31,8 +31,14 @@ TRIGGER:-PT30M
 END:VALARM
 """)
 
-# A bare CR inside a value: readers split such a text into lines differently.
-BROKEN_TODO = todo("broken-object", "Half\rread").encode()
+# Objects no client can read, each with the words a shown task would carry.
+MALFORMED = {
+    # UID is required in a VTODO.
+    "no-uid-object": (todo("no-uid-object", "Nameless errand").replace("UID:no-uid-object\r\n", ""), "Nameless"),
+    # A bare CR inside a value: Xandikos keeps it, and the XML of a REPORT
+    # hands it on as a line break, leaving a line without a colon.
+    "bare-cr-object": (todo("bare-cr-object", "Half\rread"), "Half"),
+}
 
 
 class ForeignTodo:
@@ -63,24 +69,31 @@ class ForeignTodo:
 class MalformedObject:
     def test_a_malformed_object_is_skipped_and_everything_else_syncs(self):
         (app,) = self.apps
-        self.assertIn(self.foreign.put(self.collection, "broken-object.ics", BROKEN_TODO), (200, 201, 204))
+        for name, (raw, _) in MALFORMED.items():
+            self.assertIn(self.foreign.put(self.collection, f"{name}.ics", raw.encode()), (200, 201, 204), name)
         self.assertEqual(self.foreign.put(self.collection, "beside-the-broken.ics",
-                                          todo("beside-the-broken", "Beside the broken one")), 201)
-        broken = next(o for o in self.server_objects() if o.href.endswith("broken-object.ics"))
-        self.addCleanup(self.foreign.delete, broken.href)
-        self.assertIn("\r", broken.summary, "the server did not keep the object as sent")
+                                          todo("beside-the-broken", "Beside the broken ones")), 201)
+        kept = {name: next(o for o in self.server_objects() if o.href.endswith(f"/{name}.ics")) for name in MALFORMED}
+        for obj in kept.values():
+            self.addCleanup(self.foreign.delete, obj.href)
+        self.assertIsNone(kept["no-uid-object"].uid, "the server gave the object a UID")
+        self.assertIn("\r", kept["bare-cr-object"].summary, "the server did not keep the object as sent")
 
         app.sync_now()
-        self.wait_for(lambda: self.item(app, "Beside the broken one"), "the readable object to arrive", app)
-        ListKeys(app).retype("Task", "Beside the broken one", "Beside the broken one, read")
+        self.wait_for(lambda: self.item(app, "Beside the broken ones"), "the readable object to arrive", app)
+        ListKeys(app).retype("Task", "Beside the broken ones", "Beside the broken ones, read")
         app.sync_now()
-        self.wait_for(lambda: any(o.summary == "Beside the broken one, read" for o in self.server_objects()),
-                      "the change beside the broken object to reach the server", app)
+        self.wait_for(lambda: any(o.summary == "Beside the broken ones, read" for o in self.server_objects()),
+                      "the change beside the broken objects to reach the server", app)
 
-        self.assertFalse([t for t in app.todos() if "Half" in t["text"]], "the malformed object was shown")
-        self.assertEqual(self.foreign.object(broken.href).raw, broken.raw, "the malformed object was changed")
-        self.assertEqual(app.logs().count("broken-object"), 1,
-                         "the skipped object is to be logged once, by name, over two cycles")
+        for name, (_, words) in MALFORMED.items():
+            with self.subTest(name):
+                self.assertFalse([t for t in app.todos() if t["text"].startswith(words)],
+                                 "the malformed object was shown")
+                self.assertEqual(self.foreign.object(kept[name].href).raw, kept[name].raw,
+                                 "the malformed object was changed")
+                self.assertEqual(app.logs().count(name), 1,
+                                 "the skipped object is to be logged once, by name, over two cycles")
 
 
 class ForeignOnRadicale(ForeignTodo, SyncServerCase):
