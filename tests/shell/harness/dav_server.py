@@ -40,12 +40,6 @@ class DavServer:
         """(method, path) of every request the log shows, oldest first."""
         raise NotImplementedError
 
-    def principal_url(self, username: str) -> str:
-        raise NotImplementedError
-
-    def calendar_home_url(self, username: str) -> str:
-        raise NotImplementedError
-
     # --- the process -----------------------------------------------------------
 
     def start(self) -> "DavServer":

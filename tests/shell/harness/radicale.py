@@ -39,9 +39,3 @@ class Radicale(DavServer):
 
     def failed_logins(self, username: str) -> int:
         return sum(1 for name in FAILED_LOGIN.findall(self.log()) if name == username)
-
-    def principal_url(self, username: str) -> str:
-        return f"{self.url}{username}/"
-
-    def calendar_home_url(self, username: str) -> str:
-        return f"{self.url}{username}/"

@@ -81,21 +81,6 @@ class SecretService:
                                "username", username], env=self.env(), capture_output=True, timeout=30)
         return done.stdout.decode() if done.returncode == 0 else None
 
-    def stored_attributes(self) -> list[dict[str, str]]:
-        """The attributes of every item of the sync schema (the secrets left out)."""
-        done = subprocess.run(["secret-tool", "search", "--all", "xdg:schema", SYNC_SCHEMA],
-                              env=self.env(), capture_output=True, text=True, timeout=30)
-        items: list[dict[str, str]] = []
-        # search prints its items on standard output and their attributes on standard error
-        # in some versions; read both.
-        for line in (done.stdout + "\n" + done.stderr).splitlines():
-            if line.startswith("["):
-                items.append({})
-            elif line.startswith("attribute.") and items:
-                key, _, value = line.partition(" = ")
-                items[-1][key.removeprefix("attribute.")] = value
-        return items
-
     # --- ending ------------------------------------------------------------------
 
     def stop(self):

@@ -65,10 +65,6 @@ class SyncedApp:
     def settings_file(self):
         return self.sandbox.config_home / "com.vendrix.lumora" / "sync.ini"
 
-    @property
-    def state_folder(self):
-        return self.sandbox.data_home / "com.vendrix.lumora" / "sync"
-
     def write_account(self, url: str, username: str, collection: str, password: str):
         """The account as a past run left it: sync.ini, and the password in the Secret Service."""
         self.settings_file.parent.mkdir(parents=True, exist_ok=True)

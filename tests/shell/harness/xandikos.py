@@ -22,9 +22,3 @@ class Xandikos(DavServer):
 
     def request_lines(self) -> list[tuple[str, str]]:
         return REQUEST_LINE.findall(self.log())
-
-    def principal_url(self, username: str) -> str:
-        return f"{self.url}user/"
-
-    def calendar_home_url(self, username: str) -> str:
-        return f"{self.url}user/calendars/"
