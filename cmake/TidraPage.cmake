@@ -6,9 +6,15 @@
 # 2. The Vite production build (tsc, then vite build) into
 #    ${CMAKE_BINARY_DIR}/page-dist, rerun whenever a page source changes.
 #    page/dist is left to page development.
+# 3. For the builds WebKitWebDriver drives (tests, or TIDRA_WEBDRIVER), the
+#    benchmark's page build as well (vite build --mode perf-marks) into
+#    ${CMAKE_BINARY_DIR}/page-dist-marks: the same page with the benchmark's
+#    timing marks built in. The shipped page (1.) has none.
 #
 # Result: target tidra_page, variable TIDRA_PAGE_DIST_DIR and the stamp file
-# TIDRA_PAGE_STAMP that consumers (the asset packer) depend on.
+# TIDRA_PAGE_STAMP that consumers (the asset packer) depend on; with the
+# benchmark's build, target tidra_page_marks, TIDRA_PAGE_MARKS_DIST_DIR and
+# TIDRA_PAGE_MARKS_STAMP.
 
 find_program(TIDRA_NPM npm REQUIRED)
 find_program(TIDRA_NODE node REQUIRED)
@@ -59,3 +65,20 @@ add_custom_command(
 
 add_custom_target(tidra_page ALL DEPENDS "${TIDRA_PAGE_STAMP}")
 add_dependencies(tidra_page tidra_page_npm)
+
+if(BUILD_TESTING OR TIDRA_WEBDRIVER)
+  set(TIDRA_PAGE_MARKS_DIST_DIR "${CMAKE_BINARY_DIR}/page-dist-marks")
+  set(TIDRA_PAGE_MARKS_STAMP "${CMAKE_BINARY_DIR}/page-dist-marks.stamp")
+  # The type check is the shipped build's; this one only bundles. It waits for
+  # the shipped build so the two never bundle at once on a small machine.
+  add_custom_command(
+    OUTPUT "${TIDRA_PAGE_MARKS_STAMP}"
+    COMMAND "${TIDRA_NPM}" run --silent build:perf-marks -- --outDir "${TIDRA_PAGE_MARKS_DIST_DIR}" --emptyOutDir
+    COMMAND "${CMAKE_COMMAND}" -E touch "${TIDRA_PAGE_MARKS_STAMP}"
+    DEPENDS "${TIDRA_PAGE_STAMP}" ${_page_sources}
+    WORKING_DIRECTORY "${TIDRA_PAGE_SOURCE_DIR}"
+    COMMENT "Building the page with the benchmark's marks into ${TIDRA_PAGE_MARKS_DIST_DIR}"
+    VERBATIM)
+  add_custom_target(tidra_page_marks ALL DEPENDS "${TIDRA_PAGE_MARKS_STAMP}")
+  add_dependencies(tidra_page_marks tidra_page)
+endif()

@@ -295,9 +295,12 @@ def p95(values: list[float]) -> float:
 
 
 def script_brotli_size(build: Path) -> tuple[int, int]:
-    script = next((build / "page-dist" / "assets").glob("*.js"))
-    packed = subprocess.run(["brotli", "-c", "-q", "11", str(script)], check=True, capture_output=True).stdout
-    return script.stat().st_size, len(packed)
+    """Every script the shipped page holds (page-dist; the WebDriver build's marked page is page-dist-marks),
+    unpacked and as Brotli at quality 11, as the shell stores them."""
+    scripts = sorted((build / "page-dist" / "assets").glob("*.js"))
+    packed = [subprocess.run(["brotli", "-c", "-q", "11", str(script)], check=True, capture_output=True).stdout
+              for script in scripts]
+    return sum(script.stat().st_size for script in scripts), sum(len(p) for p in packed)
 
 
 def run(args) -> dict:

@@ -1,23 +1,27 @@
 // The background decoration: corner sheens and three blurred accent blobs,
 // fixed behind the glass panel and clipped to the window; and the glass
 // panel's frosted backdrop, drawn from the same shapes.
-import { memo } from "react";
+import { memo, useLayoutEffect, useRef } from "react";
+import { blobGradients } from "./blobGradients";
 
 /**
- * The three accent blobs, laid out over the box they are drawn in (the
- * window). `extraBlur` blurs them further, as a backdrop blur of that radius
- * would: two Gaussian blurs make one whose radius is the root of the sum of
- * their squares.
+ * The three accent blobs over the box they are drawn in (the window), as
+ * gradients that draw their blurred shapes (see blobGradients.ts), worked out
+ * again whenever the box changes size. `extraBlur` blurs them further, as a
+ * backdrop blur of that radius would.
  */
 function Blobs({ extraBlur = 0 }: { extraBlur?: number }) {
-  const blur = (radius: number) => ({ filter: `blur(${Math.hypot(radius, extraBlur).toFixed(1)}px)` });
-  return (
-    <>
-      <div className="absolute -top-[18%] -left-[8%] h-[46%] w-[46%] rounded-full bg-accent/12" style={blur(120)} />
-      <div className="absolute -right-[8%] -bottom-[16%] h-[44%] w-[44%] rounded-full bg-accent/10" style={blur(120)} />
-      <div className="absolute top-[42%] left-[62%] h-[28%] w-[28%] rounded-full bg-accent/6" style={blur(100)} />
-    </>
-  );
+  const box = useRef<HTMLDivElement>(null);
+  useLayoutEffect(() => {
+    const element = box.current;
+    if (!element) return;
+    const observer = new ResizeObserver(() => {
+      element.style.backgroundImage = blobGradients(element.clientWidth, element.clientHeight, extraBlur);
+    });
+    observer.observe(element);
+    return () => observer.disconnect();
+  }, [extraBlur]);
+  return <div ref={box} data-blobs="" className="absolute inset-0" />;
 }
 
 /** The radius of the panel's frosted-glass blur, px. */

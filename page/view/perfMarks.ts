@@ -1,11 +1,15 @@
-// Performance marks for the benchmarks, off unless the page is opened with
-// "?perf-marks" in its address. Off, every hook is one boolean test and the
-// wrappers are not installed at all, so the shipped page pays nothing.
+// Performance marks for the benchmarks. They exist only in the benchmark's
+// page build (`vite build --mode perf-marks`, embedded by the WebDriver build),
+// and there only when the page is opened with "?perf-marks" in its address.
+// In every other build the flag is a constant false: the bundler drops every
+// hook and wrapper, so the shipped page carries none of them.
 import { frame } from "motion/react";
 import type { KeyValueStorage } from "../engine";
 
 export const PERF_MARKS_ENABLED =
-  typeof location !== "undefined" && new URLSearchParams(location.search).has("perf-marks");
+  import.meta.env.MODE === "perf-marks" &&
+  typeof location !== "undefined" &&
+  new URLSearchParams(location.search).has("perf-marks");
 
 /** Names of the marks, "tidra:" + phase + ":start" or ":end". */
 export function perfMark(name: string): void {

@@ -15,10 +15,13 @@ const MODES = ["light", "dark"] as const;
  * How far a pixel may differ (0-255 per channel), and the share of pixels that
  * may differ by more than a quarter of that: the glass itself differs by at
  * most 2; a few pixels of the icons' edges are smoothed differently over a
- * layer with a live filter.
+ * layer with a live filter. The accent blobs are dithered gradients: the
+ * backdrop shows their dithering as drawn, the live reference blurs it away,
+ * so up to 1 % of the pixels (0.7 % at 900 px wide) come out a level or two
+ * further apart.
  */
 const MAX_CHANNEL_DIFFERENCE = 12;
-const MAX_SHARE_OVER_QUARTER = 0.005;
+const MAX_SHARE_OVER_QUARTER = 0.01;
 
 /**
  * Turns the page into the reference: the panel's own tint and edge line,
