@@ -2,6 +2,7 @@
 
 #include <libical/ical.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <memory>
@@ -83,12 +84,18 @@ void read_x_properties(icalcomponent* todo, TodoFields& out) {
 std::expected<TodoFields, ReadError> read_todo(std::string_view raw) {
   // Our own structure check first: libical is lenient with broken nesting.
   const std::vector<ContentLine> lines = split_content_lines(raw);
-  // A NUL or a CR outside a line break: libical and the line reader would
-  // split such a text differently, so it is not read at all.
+  // A NUL, a CR outside a line break, or a line that is not "NAME...:value"
+  // (the rest of a value cut by a line break, as a bare CR arrives through
+  // XML): libical and the line reader would split such a text differently,
+  // so it is not read at all.
   bool stray_cr = false;
   for (std::size_t i = 0; i < raw.size(); ++i)
     stray_cr = stray_cr || (raw[i] == '\r' && (i + 1 == raw.size() || raw[i + 1] != '\n'));
-  if (stray_cr || raw.find('\0') != std::string_view::npos || !components_balanced(lines))
+  const bool unnamed_line = std::any_of(lines.begin(), lines.end(), [&](const ContentLine& line) {
+    return !line.separated &&
+           raw.substr(line.begin, line.end - line.begin).find_first_not_of("\r\n") != std::string_view::npos;
+  });
+  if (stray_cr || unnamed_line || raw.find('\0') != std::string_view::npos || !components_balanced(lines))
     return std::unexpected(ReadError{ReadFailure::Unparsable, "components do not nest"});
   const std::string text(raw);
   ComponentPtr calendar(icalparser_parse_string(text.c_str()));

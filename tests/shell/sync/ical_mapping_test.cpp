@@ -113,6 +113,8 @@ TEST(TodoReading, BrokenObjectsAreErrorsAndEventsAreNotToDos) {
       "BEGIN:VCALENDAR\r\nBEGIN:VTODO\r\nSUMMARY:no uid\r\nEND:VTODO\r\nEND:VCALENDAR\r\n",
       "BEGIN:VTODO\r\nUID:a\r\nEND:VTODO\r\n",
       std::string("BEGIN:VCALENDAR\r\nBEGIN:VTODO\r\nUID:a\0b\r\nEND:VTODO\r\nEND:VCALENDAR\r\n", 65),
+      // A bare CR inside a value, as an XML answer hands it on: a line break.
+      "BEGIN:VCALENDAR\r\nBEGIN:VTODO\r\nUID:a\r\nSUMMARY:Half\nread\r\nEND:VTODO\r\nEND:VCALENDAR\r\n",
   };
   for (const auto& text : broken) {
     const auto read = read_todo(text);

@@ -70,9 +70,7 @@ class MalformedObject:
     def test_a_todo_without_uid_is_skipped_and_everything_else_syncs(self):
         self.check_skipped("no-uid-object")
 
-    # The sync reader sees the bare CR only as a line break and shows the text
-    # before it ("Half"): remove the mark once it skips such an object.
-    @unittest.expectedFailure
+    # The CR reaches the reader through the server's XML as a line break.
     def test_a_bare_cr_in_a_value_is_skipped_and_everything_else_syncs(self):
         self.check_skipped("bare-cr-object")
 
