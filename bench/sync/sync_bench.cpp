@@ -73,15 +73,36 @@ void FirstUpload(benchmark::State& state) {
   state.counters["requests"] = static_cast<double>(requests);
 }
 
+// The shell's part only: the server's answer (always the same for an
+// unchanged collection) is made once, outside the timing.
 void IdleCycle(benchmark::State& state) {
   FakeCollection server;
   server.offers_sync = state.range(0) != 0;
   const std::string stored = stored_list();
-  const SyncState synced = run_cycle(stored, SyncState{}, server).state;
+  SyncState synced = run_cycle(stored, SyncState{}, server).state;
+  const tidra::sync::HttpResponse answer = [&] {
+    const Cycle probe({synced, *tidra::sync::read_local_list(stored), std::string(kCollection), server.offers_sync,
+                       false, 0, kNow});
+    return server.answer(*probe.next_request());
+  }();
   std::size_t requests = 0;
-  for (auto _ : state) requests = run_cycle(stored, synced, server).requests;
+  for (auto _ : state) {
+    Cycle cycle({std::move(synced), *tidra::sync::read_local_list(stored), std::string(kCollection),
+                 server.offers_sync, false, 0, kNow});
+    for (requests = 0; !cycle.done(); ++requests) {
+      benchmark::DoNotOptimize(cycle.next_request());
+      cycle.take_response(answer);
+    }
+    if (cycle.result().end != CycleEnd::Synced) throw std::runtime_error("the idle cycle did not end synced");
+    synced = cycle.result().state;
+  }
   state.counters["requests"] = static_cast<double>(requests);
   state.SetLabel(server.offers_sync ? "sync-collection" : "ETag listing");
+}
+
+void ReadStoredList(benchmark::State& state) {
+  const std::string stored = stored_list();
+  for (auto _ : state) benchmark::DoNotOptimize(tidra::sync::read_local_list(stored));
 }
 
 void OneChangedItem(benchmark::State& state) {
@@ -102,6 +123,7 @@ void OneChangedItem(benchmark::State& state) {
 
 BENCHMARK(FirstUpload)->Unit(benchmark::kMillisecond);
 BENCHMARK(IdleCycle)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadStoredList)->Unit(benchmark::kMillisecond);
 BENCHMARK(OneChangedItem)->Unit(benchmark::kMillisecond);
 
 }  // namespace

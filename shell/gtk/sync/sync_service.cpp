@@ -397,8 +397,11 @@ class SyncService {
   }
 
   void keep_synced(const sync::CycleResult& result) {
-    state_ = result.state;
-    files_.write_state(state_);
+    // An idle cycle agrees on what was already agreed: nothing to copy or write.
+    if (result.state != state_) {
+      state_ = result.state;
+      files_.write_state(state_);
+    }
     status_.last_sync_ms = now_ms();
     finish_cycle(sync::CycleEnd::Synced, result.run_again,
                  result.errors.empty() ? std::string() : "The server refused some changes.");
