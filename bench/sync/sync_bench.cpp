@@ -79,7 +79,9 @@ void IdleCycle(benchmark::State& state) {
   FakeCollection server;
   server.offers_sync = state.range(0) != 0;
   const std::string stored = stored_list();
-  SyncState synced = run_cycle(stored, SyncState{}, server).state;
+  // The first upload, then a cycle that takes in the token after our own
+  // writes (its report names every object once): then the list is idle.
+  SyncState synced = run_cycle(stored, run_cycle(stored, SyncState{}, server).state, server).state;
   const tidra::sync::HttpResponse answer = [&] {
     const Cycle probe({synced, *tidra::sync::read_local_list(stored), std::string(kCollection), server.offers_sync,
                        false, 0, kNow});
