@@ -49,8 +49,8 @@ struct Outcome {
 
 // One cycle from the stored text: read the list, then answer each request.
 Outcome run_cycle(const std::string& stored, SyncState state, FakeCollection& server) {
-  Cycle cycle({std::move(state), *tidra::sync::read_local_list(stored), std::string(kCollection), server.offers_sync, false, 0,
-               kNow});
+  Cycle cycle({std::move(state), *tidra::sync::read_local_list(stored), std::string(kCollection), server.offers_sync,
+               false, 0, kNow});
   Outcome outcome;
   while (!cycle.done()) {
     cycle.take_response(server.answer(*cycle.next_request()));
@@ -83,14 +83,14 @@ void IdleCycle(benchmark::State& state) {
   // writes (its report names every object once): then the list is idle.
   SyncState synced = run_cycle(stored, run_cycle(stored, SyncState{}, server).state, server).state;
   const tidra::sync::HttpResponse answer = [&] {
-    const Cycle probe({synced, *tidra::sync::read_local_list(stored), std::string(kCollection), server.offers_sync,
-                       false, 0, kNow});
+    const Cycle probe(
+        {synced, *tidra::sync::read_local_list(stored), std::string(kCollection), server.offers_sync, false, 0, kNow});
     return server.answer(*probe.next_request());
   }();
   std::size_t requests = 0;
   for (auto _ : state) {
-    Cycle cycle({std::move(synced), *tidra::sync::read_local_list(stored), std::string(kCollection),
-                 server.offers_sync, false, 0, kNow});
+    Cycle cycle({std::move(synced), *tidra::sync::read_local_list(stored), std::string(kCollection), server.offers_sync,
+                 false, 0, kNow});
     for (requests = 0; !cycle.done(); ++requests) {
       benchmark::DoNotOptimize(cycle.next_request());
       cycle.take_response(answer);
