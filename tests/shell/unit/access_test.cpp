@@ -18,7 +18,10 @@ TEST(GrantTable, HoldsTheDefaultSetPlusStartDraggingAndSyncByGroup) {
   std::map<std::string, int> per_group;
   for (auto name : names) {
     const auto parts = split_plugin_command(name);
-    ASSERT_TRUE(parts) << name;
+    if (!parts) {
+      ADD_FAILURE() << "not a plugin command: " << name;
+      continue;
+    }
     ++per_group[std::string(parts->first)];
   }
   const std::map<std::string, int> expected = {
@@ -49,8 +52,11 @@ struct RequestCase {
 };
 
 TEST(CheckPageRequest, Table) {
-  const auto L = OriginKind::Local, R = OriginKind::Remote;
-  const auto A = AccessDecision::Allowed, N = AccessDecision::NotAllowed, F = AccessDecision::NotFound;
+  const auto L = OriginKind::Local;
+  const auto R = OriginKind::Remote;
+  const auto A = AccessDecision::Allowed;
+  const auto N = AccessDecision::NotAllowed;
+  const auto F = AccessDecision::NotFound;
   const RequestCase cases[] = {
       {"plugin:window|start_dragging", "main", "main", L, A},
       {"plugin:window|internal_toggle_maximize", "main", "main", L, A},
@@ -111,7 +117,10 @@ TEST(CheckPageRequest, RefusalTexts) {
 TEST(CheckPageRequest, ReturnsTheMatchingGrant) {
   const PageAccessRules rules;
   const auto grants = rules.check_page_request("plugin:window|start_dragging", "main", "main", OriginKind::Local);
-  ASSERT_TRUE(grants);
+  if (!grants) {
+    ADD_FAILURE() << "no grant matched";
+    return;
+  }
   ASSERT_EQ(grants->size(), 1U);
   EXPECT_EQ(grants->front().windows, std::vector<std::string>{"main"});
 }
