@@ -446,8 +446,6 @@ class SyncService {
                    message.c_str());
     switch (end) {
       case sync::CycleEnd::Synced:
-        status_.state = message.empty() ? sync::StatusKind::Synced : sync::StatusKind::Failed;
-        break;
       case sync::CycleEnd::AskDeletions:
         status_.state = message.empty() ? sync::StatusKind::Synced : sync::StatusKind::Failed;
         break;

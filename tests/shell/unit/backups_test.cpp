@@ -27,13 +27,13 @@ TEST(StoreTextKind, ReadsWhatTheStoreHolds) {
       {std::nullopt, StoreText::Missing},
       {"", StoreText::Missing},
       {"not json", StoreText::Unreadable},
-      {"[{\"id\":\"1\"", StoreText::Unreadable},
-      {"{\"id\":\"1\"}", StoreText::Unreadable},
-      {"\"[]\"", StoreText::Unreadable},
+      {R"([{"id":"1")", StoreText::Unreadable},
+      {R"({"id":"1"})", StoreText::Unreadable},
+      {R"("[]")", StoreText::Unreadable},
       {"null", StoreText::Unreadable},
       {"[]", StoreText::EmptyList},
       {" [ ] ", StoreText::EmptyList},
-      {"[{\"id\":\"1\",\"text\":\"a\",\"completed\":false,\"expanded\":false,\"subtasks\":[]}]", StoreText::List},
+      {R"([{"id":"1","text":"a","completed":false,"expanded":false,"subtasks":[]}])", StoreText::List},
       // Malformed entries are the page's to repair; the text is still a list worth keeping.
       {"[1, {\"text\": 2}]", StoreText::List},
   };
@@ -46,9 +46,12 @@ TEST(StoreTextKind, ReadsWhatTheStoreHolds) {
 TEST(BackupDecision, OnlyAReadableListOrTheUsersChangeReplacesTheDaysBackup) {
   using enum BackupWrite;
   using Text = std::optional<std::string_view>;
-  const Text kList = R"([{"id":"1","text":"Mine"}])", kSeed = R"([{"id":"s","text":"Seed"}])",
-             kChanged = R"([{"id":"s","text":"Seed"},{"id":"2","text":"New"}])", kBad = "{not a list",
-             kNone = std::nullopt, kEmpty = "[]";
+  const Text kList = R"([{"id":"1","text":"Mine"}])";
+  const Text kSeed = R"([{"id":"s","text":"Seed"}])";
+  const Text kChanged = R"([{"id":"s","text":"Seed"},{"id":"2","text":"New"}])";
+  const Text kBad = "{not a list";
+  const Text kNone = std::nullopt;
+  const Text kEmpty = "[]";
   struct Document {
     std::string_view id;
     Text at_start;
@@ -248,7 +251,7 @@ TEST_F(BackupFolder, TheRepairMemoIsWrittenReadBackAndForgottenBesideTheBackups)
   EXPECT_EQ(read_repair_memo(folder), "[1]");
   // Backups are trimmed and offered past it.
   put(today, "[]");
-  EXPECT_EQ(read_backup_files(folder).size(), 1u);
+  EXPECT_EQ(read_backup_files(folder).size(), 1U);
   ASSERT_TRUE(keep_repair_memo(folder, {}, ops));
   EXPECT_EQ(read_repair_memo(folder), "[1]");
   ASSERT_TRUE(keep_repair_memo(folder, {.change = RepairMemoChange::Forget, .list = {}}, ops));
@@ -259,7 +262,7 @@ TEST_F(BackupFolder, TheRepairMemoIsWrittenReadBackAndForgottenBesideTheBackups)
 
 TEST(RestoreOffer, HandsEveryTextOverAsAJsonStringOrNull) {
   const std::vector<BackupFile> files = {
-      {2026y / December / 15d, "[{\"text\":\"say \\\"hi\\\" </script>\"}]"},
+      {2026y / December / 15d, R"([{"text":"say \"hi\" </script>"}])"},
       {2026y / December / 14d, std::nullopt},
       {2026y / December / 13d, std::string("\xff\xfe not utf-8")},
   };

@@ -40,7 +40,7 @@ TEST(CspPolicySteps, Table) {
       {"nonces_and_hashes_added", std::string("default-src 'self'; img-src *"), false, kHashes, kPage,
        "default-src 'self'; img-src *; script-src 'self' 'nonce-11' 'nonce-12' 'sha256-S'; "
        "style-src 'self' 'nonce-13' 'sha256-T'",
-       "<script nonce=\"11\"></script><script nonce=\"12\"></script><style nonce=\"13\"></style>"},
+       R"(<script nonce="11"></script><script nonce="12"></script><style nonce="13"></style>)"},
       {"existing_self_not_repeated", std::string("script-src 'self' https://cdn; style-src 'unsafe-inline'"), false,
        kHashes, "<p>", "script-src 'self' https://cdn 'sha256-S'; style-src 'unsafe-inline' 'self' 'sha256-T'", "<p>"},
       {"nothing_to_add_creates_nothing",
@@ -53,7 +53,7 @@ TEST(CspPolicySteps, Table) {
       {"modification_disabled", std::string("default-src 'self'"), true, kHashes, kPage, "default-src 'self'", kPage},
       {"only_style_src_disabled", std::string("default-src 'self'"), std::vector<std::string>{"style-src"}, kHashes,
        kPage, "default-src 'self'; script-src 'self' 'nonce-11' 'nonce-12' 'sha256-S'",
-       "<script nonce=\"11\"></script><script nonce=\"12\"></script><style nonce=\"__TIDRA_STYLE_NONCE__\"></style>"},
+       R"(<script nonce="11"></script><script nonce="12"></script><style nonce="__TIDRA_STYLE_NONCE__"></style>)"},
       {"directive_map_form",
        CspDirectives{{"default-src", {"'self'"}}, {"connect-src", {"ipc:", "tidra:"}}},
        false,
