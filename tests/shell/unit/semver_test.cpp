@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <compare>
+
 #include "core/semver.hpp"
 
 namespace tidra {
@@ -67,10 +69,10 @@ TEST(SemVerPrecedence, FollowsTheOrderingRules) {
   for (std::size_t i = 0; i + 1 < std::size(ordered); ++i) {
     const auto a = *parse_semver(ordered[i]);
     const auto b = *parse_semver(ordered[i + 1]);
-    EXPECT_TRUE(compare_precedence(a, b) < 0) << ordered[i] << " < " << ordered[i + 1];
-    EXPECT_TRUE(compare_precedence(b, a) > 0) << ordered[i + 1] << " > " << ordered[i];
+    EXPECT_TRUE(std::is_lt(compare_precedence(a, b))) << ordered[i] << " < " << ordered[i + 1];
+    EXPECT_TRUE(std::is_gt(compare_precedence(b, a))) << ordered[i + 1] << " > " << ordered[i];
   }
-  EXPECT_TRUE(compare_precedence(*parse_semver("1.0.0+a"), *parse_semver("1.0.0+b")) == 0);
+  EXPECT_TRUE(std::is_eq(compare_precedence(*parse_semver("1.0.0+a"), *parse_semver("1.0.0+b"))));
   EXPECT_NE(*parse_semver("1.0.0+a"), *parse_semver("1.0.0+b"));
 }
 
