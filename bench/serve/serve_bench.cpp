@@ -34,7 +34,8 @@ void BM_ServeScript(benchmark::State& state) {
     benchmark::DoNotOptimize(r.body.data());
   }
   state.counters["body_bytes"] = static_cast<double>(bytes);
-  state.counters["stored_bytes"] = static_cast<double>(table().stored(key_with_suffix(".js"))->size());
+  if (const auto stored = table().stored(key_with_suffix(".js")))
+    state.counters["stored_bytes"] = static_cast<double>(stored->size());
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
 BENCHMARK(BM_ServeScript)->Unit(benchmark::kMicrosecond);
