@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -52,8 +53,8 @@ Outcome run_cycle(const std::string& stored, SyncState state, FakeCollection& se
   Cycle cycle({std::move(state), *tidra::sync::read_local_list(stored), std::string(kCollection), server.offers_sync,
                false, 0, kNow});
   Outcome outcome;
-  while (!cycle.done()) {
-    cycle.take_response(server.answer(*cycle.next_request()));
+  while (const auto request = cycle.next_request()) {
+    cycle.take_response(server.answer(*request));
     ++outcome.requests;
   }
   if (cycle.result().end != CycleEnd::Synced) throw std::runtime_error("the cycle did not end synced");
@@ -85,7 +86,9 @@ void IdleCycle(benchmark::State& state) {
   const tidra::sync::HttpResponse answer = [&] {
     const Cycle probe(
         {synced, *tidra::sync::read_local_list(stored), std::string(kCollection), server.offers_sync, false, 0, kNow});
-    return server.answer(*probe.next_request());
+    const auto request = probe.next_request();
+    if (!request) throw std::runtime_error("an idle cycle asks the server first");
+    return server.answer(*request);
   }();
   std::size_t requests = 0;
   for (auto _ : state) {
