@@ -53,7 +53,7 @@ Outcome run_cycle(const std::string& stored, SyncState state, FakeCollection& se
   Cycle cycle({std::move(state), *tidra::sync::read_local_list(stored), std::string(kCollection), server.offers_sync,
                false, 0, kNow});
   Outcome outcome;
-  while (const auto request = cycle.next_request()) {
+  for (auto request = cycle.next_request(); request.has_value(); request = cycle.next_request()) {
     cycle.take_response(server.answer(*request));
     ++outcome.requests;
   }
