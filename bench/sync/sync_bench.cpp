@@ -53,7 +53,9 @@ Outcome run_cycle(const std::string& stored, SyncState state, FakeCollection& se
   Cycle cycle({std::move(state), *tidra::sync::read_local_list(stored), std::string(kCollection), server.offers_sync,
                false, 0, kNow});
   Outcome outcome;
-  for (auto request = cycle.next_request(); request.has_value(); request = cycle.next_request()) {
+  for (;;) {
+    const auto request = cycle.next_request();
+    if (!request) break;
     cycle.take_response(server.answer(*request));
     ++outcome.requests;
   }
