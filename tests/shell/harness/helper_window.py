@@ -3,10 +3,9 @@
 from __future__ import annotations
 
 import os
-import queue
+import select
 import signal
 import subprocess
-import threading
 import time
 from pathlib import Path
 
@@ -25,14 +24,10 @@ class HelperWindow:
         self.process = subprocess.Popen(["/usr/bin/python3", str(DRAG_SOURCE), *args], env=display.env,
                                         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
                                         start_new_session=True)
-        # The helper's lines, read as they come by a thread of their own: a
-        # select() on the pipe misses lines already in the reader's buffer, so
-        # two lines arriving together left the second unseen until a third.
-        self._lines: queue.Queue[str | None] = queue.Queue()
-        self._reader = threading.Thread(target=self._read_lines, daemon=True)
-        self._reader.start()
         try:
-            if self.next_line("", START_TIMEOUT) != "ready":  # printed once mapped
+            ready, _, _ = select.select([self.process.stdout], [], [], START_TIMEOUT)
+            line = self.process.stdout.readline() if ready else ""  # "ready" once mapped
+            if line.strip() != "ready":
                 raise RuntimeError(f"the helper window {args} did not start")
         except BaseException:
             self.stop()
@@ -51,21 +46,15 @@ class HelperWindow:
         `timeout` seconds; None if none comes."""
         deadline = time.monotonic() + timeout
         while (left := deadline - time.monotonic()) > 0:
-            try:
-                got = self._lines.get(timeout=left)
-            except queue.Empty:
+            ready, _, _ = select.select([self.process.stdout], [], [], left)
+            if not ready:
                 return None
-            if got is None:  # the helper ended
-                self._lines.put(None)
+            got = self.process.stdout.readline()
+            if not got:
                 return None
-            if got.startswith(prefix):
-                return got
+            if got.strip().startswith(prefix):
+                return got.strip()
         return None
-
-    def _read_lines(self):
-        for line in self.process.stdout:
-            self._lines.put(line.strip())
-        self._lines.put(None)
 
     def stop(self):
         if self.process.poll() is None:
@@ -74,7 +63,6 @@ class HelperWindow:
             except ProcessLookupError:
                 pass
             self.process.wait()
-        self._reader.join(timeout=10)
         self.process.stdout.close()
 
     def __enter__(self) -> "HelperWindow":
