@@ -60,7 +60,8 @@ def main() -> int:
         app = SyncedApp(display, "bench").start()
         text = seed(args.tasks)
         app.run("localStorage.setItem('tidra-todos', arguments[0]); location.reload();", text)
-        wait_until(lambda: app._loaded_with(text), 120, "the seeded list")
+        wait_until(lambda: app.driver.run("return document.readyState") == "complete"
+                   and len(app.todos()) == args.tasks, 300, "the seeded list")
         storage = server.storage
 
         def objects_on_server() -> int:  # Radicale keeps one file per object, and caches apart
