@@ -65,7 +65,11 @@ def main() -> int:
         storage = server.storage
 
         def objects_on_server() -> int:  # Radicale keeps one file per object, and caches apart
-            return sum(1 for path in storage.rglob("*.ics") if not any(p.startswith(".Radicale") for p in path.parts))
+            folders = [folder for folder in storage.rglob("tidra") if folder.is_dir()]
+            try:
+                return sum(1 for folder in folders for _ in folder.glob("*.ics"))
+            except FileNotFoundError:  # a folder renamed under us: read again next time
+                return 0
 
         started = time.monotonic()
         app.connect(server.url, USER, PASSWORD, collection)
