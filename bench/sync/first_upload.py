@@ -65,8 +65,8 @@ def main() -> int:
         storage = server.storage
 
         def objects_on_server() -> int:  # Radicale keeps one file per object, and caches apart
-            folders = [folder for folder in storage.rglob("tidra") if folder.is_dir()]
             try:
+                folders = [folder for folder in storage.rglob("tidra") if folder.is_dir()]
                 return sum(1 for folder in folders for _ in folder.glob("*.ics"))
             except FileNotFoundError:  # a folder renamed under us: read again next time
                 return 0
