@@ -13,33 +13,15 @@
 
 #include "core/backups.hpp"
 #include "core/file_ops.hpp"
+#include "stored_list.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono;
 
-// The list's stored text, as the page encodes it.
-std::string thousand_tasks() {
-  std::string text = "[";
-  for (int task = 0; task < 1000; ++task) {
-    if (task) text += ",";
-    const std::string id = std::to_string(1765000000000 + (static_cast<std::int64_t>(task) * 10));
-    text += R"({"id":")" + id + R"(","text":"Task number )" + std::to_string(task) +
-            R"( with a line of ordinary length","completed":)" + (task % 4 == 0 ? "true" : "false") +
-            R"(,"expanded":false,"subtasks":[)";
-    for (int sub = 1; sub <= 3; ++sub) {
-      if (sub > 1) text += ",";
-      text += R"({"id":")" + id + std::to_string(sub) + R"(","text":"Subtask )" + std::to_string(sub) +
-              R"(","completed":false})";
-    }
-    text += "]}";
-  }
-  return text + "]";
-}
-
 const std::string& list_text() {
-  static const std::string text = thousand_tasks();
+  static const std::string text = tidra::bench::thousand_tasks();
   return text;
 }
 

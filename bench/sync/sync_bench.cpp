@@ -13,6 +13,7 @@
 #include "core/sync/cycle.hpp"
 #include "core/sync/local_list.hpp"
 #include "fake_collection.hpp"
+#include "stored_list.hpp"
 
 namespace {
 
@@ -23,25 +24,6 @@ using tidra::sync::testing::FakeCollection;
 using tidra::sync::testing::kCollection;
 
 constexpr std::int64_t kNow = 1765900000000;
-
-// The list's stored text, as the page encodes it; `edit` retypes one subtask.
-std::string stored_list(int edit = 0) {
-  std::string text = "[";
-  for (int task = 0; task < 1000; ++task) {
-    if (task) text += ",";
-    const std::string id = std::to_string(1765000000000 + (static_cast<std::int64_t>(task) * 10));
-    text += R"({"id":")" + id + R"(","text":"Task number )" + std::to_string(task) +
-            R"( with a line of ordinary length","completed":)" + (task % 4 == 0 ? "true" : "false") +
-            R"(,"expanded":false,"subtasks":[)";
-    for (int sub = 1; sub <= 3; ++sub) {
-      if (sub > 1) text += ",";
-      text += R"({"id":")" + id + std::to_string(sub) + R"(","text":"Subtask )" + std::to_string(sub) +
-              (task == 500 && sub == 2 ? " edited " + std::to_string(edit) : std::string()) + R"(","completed":false})";
-    }
-    text += "]}";
-  }
-  return text + "]";
-}
 
 struct Outcome {
   SyncState state;
@@ -65,7 +47,7 @@ Outcome run_cycle(const std::string& stored, SyncState state, FakeCollection& se
 }
 
 void FirstUpload(benchmark::State& state) {
-  const std::string stored = stored_list();
+  const std::string stored = tidra::bench::thousand_tasks();
   std::size_t requests = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -81,7 +63,7 @@ void FirstUpload(benchmark::State& state) {
 void IdleCycle(benchmark::State& state) {
   FakeCollection server;
   server.offers_sync = state.range(0) != 0;
-  const std::string stored = stored_list();
+  const std::string stored = tidra::bench::thousand_tasks();
   // The first upload, then a cycle that takes in the token after our own
   // writes (its report names every object once): then the list is idle.
   SyncState synced = run_cycle(stored, run_cycle(stored, SyncState{}, server).state, server).state;
@@ -108,18 +90,18 @@ void IdleCycle(benchmark::State& state) {
 }
 
 void ReadStoredList(benchmark::State& state) {
-  const std::string stored = stored_list();
+  const std::string stored = tidra::bench::thousand_tasks();
   for (auto _ : state) benchmark::DoNotOptimize(tidra::sync::read_local_list(stored));
 }
 
 void OneChangedItem(benchmark::State& state) {
   FakeCollection server;
-  SyncState synced = run_cycle(stored_list(), SyncState{}, server).state;
+  SyncState synced = run_cycle(tidra::bench::thousand_tasks(), SyncState{}, server).state;
   std::size_t requests = 0;
   int edit = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    const std::string stored = stored_list(++edit);
+    const std::string stored = tidra::bench::thousand_tasks(++edit);
     state.ResumeTiming();
     Outcome outcome = run_cycle(stored, synced, server);
     requests = outcome.requests;

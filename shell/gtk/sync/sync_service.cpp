@@ -255,7 +255,9 @@ class SyncService {
     abandon_cycle();
     if (settings_) {
       secrets_.clear(settings_->url, settings_->username, [](auto cleared) {
-        if (!cleared) std::fprintf(stderr, "sync: the password could not be removed: %s\n", cleared.error().c_str());
+        // The keyring's own words are logged where the failure is read; this
+        // line stays fixed text, so nothing from the call reaches the log.
+        if (!cleared) std::fprintf(stderr, "sync: the password could not be removed from the keyring\n");
       });
       files_.remove_state(settings_->collection);
     }
