@@ -320,8 +320,13 @@ describe("slides", () => {
         .fill("Alpha ".repeat(40).trim());
       await page.keyboard.press("Enter");
       const frames = await sample(300, edges);
-      expect(frames[0]!.alphaBottom - before.alphaBottom).toBeLessThan(6);
-      expect(frames[0]!.betaTop - before.betaTop).toBeLessThan(6);
+      // The first frame drawn after the change is at most a frame's way along
+      // the quick tween (the slide may start anywhere within that frame), far
+      // short of the whole growth a jump would show.
+      const growth = frames.at(-1)!.alphaBottom - before.alphaBottom;
+      const firstFrameAtMost = growth * easeOut((2 * FRAME_MS) / 200);
+      expect(frames[0]!.alphaBottom - before.alphaBottom).toBeLessThan(firstFrameAtMost);
+      expect(frames[0]!.betaTop - before.betaTop).toBeLessThan(firstFrameAtMost);
       for (let i = 1; i < frames.length; i++) {
         expect(frames[i]!.alphaBottom).toBeGreaterThanOrEqual(frames[i - 1]!.alphaBottom - 0.5);
         expect(frames[i]!.betaTop - frames[i]!.alphaBottom).toBeGreaterThan(0);

@@ -146,17 +146,19 @@ TEST(KeyEquivalents, MapOntoLinuxAccelerators) {
 }
 
 TEST(LinuxActions, HideOthersIsTheOnlyDisabledActionAndNamesAreDistinct) {
+  std::set<MenuAction> actions;
   std::set<std::string_view> names;
   for (const Menu& menu : build_app_menu("Tidra", "Tidra")) {
     for (const MenuItem& item : menu.items) {
       if (!item.action) continue;
+      actions.insert(*item.action);
       names.insert(linux_action_name(*item.action));
       const bool expected = *item.action != MenuAction::HideOthers && *item.action != MenuAction::Services;
       EXPECT_EQ(linux_action_enabled(*item.action), expected) << item.text;
     }
   }
-  // Sixteen actions; Close Window appears twice but is one action.
-  EXPECT_EQ(names.size(), 16U);
+  // Every action has its own name; Close Window appears twice but is one action.
+  EXPECT_EQ(names.size(), actions.size());
 }
 
 }  // namespace
