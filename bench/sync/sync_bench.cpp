@@ -32,8 +32,7 @@ struct Outcome {
 
 // One cycle from the stored text: read the list, then answer each request.
 Outcome run_cycle(const std::string& stored, SyncState state, FakeCollection& server) {
-  Cycle cycle({std::move(state), *tidra::sync::read_local_list(stored), std::string(kCollection), server.offers_sync,
-               false, 0, kNow});
+  Cycle cycle({std::move(state), stored, std::string(kCollection), server.offers_sync, false, 0, kNow});
   Outcome outcome;
   for (;;) {
     const auto request = cycle.next_request();
@@ -68,16 +67,14 @@ void IdleCycle(benchmark::State& state) {
   // writes (its report names every object once): then the list is idle.
   SyncState synced = run_cycle(stored, run_cycle(stored, SyncState{}, server).state, server).state;
   const tidra::sync::HttpResponse answer = [&] {
-    const Cycle probe(
-        {synced, *tidra::sync::read_local_list(stored), std::string(kCollection), server.offers_sync, false, 0, kNow});
+    const Cycle probe({synced, stored, std::string(kCollection), server.offers_sync, false, 0, kNow});
     const auto request = probe.next_request();
     if (!request) throw std::runtime_error("an idle cycle asks the server first");
     return server.answer(*request);
   }();
   std::size_t requests = 0;
   for (auto _ : state) {
-    Cycle cycle({std::move(synced), *tidra::sync::read_local_list(stored), std::string(kCollection), server.offers_sync,
-                 false, 0, kNow});
+    Cycle cycle({std::move(synced), stored, std::string(kCollection), server.offers_sync, false, 0, kNow});
     for (requests = 0; !cycle.done(); ++requests) {
       benchmark::DoNotOptimize(cycle.next_request());
       cycle.take_response(answer);

@@ -1,6 +1,7 @@
 #include "core/sync/cycle.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/sync/webdav_xml.hpp"
 
@@ -45,15 +46,39 @@ Cycle::Cycle(CycleInput input) : input_(std::move(input)) {
     result_.state = SyncState{};  // another collection: nothing agreed with it yet
     result_.state.collection = input_.collection_url;
   }
-  local_items_ = observe_local(result_.state, input_.local, input_.last_clear_ms, input_.now_ms);
-  for (const auto& [id, entry] : result_.state.base)
-    objects_[path_of(entry.href)] = {path_of(entry.href), entry.etag, entry.raw};
+  // The list as last agreed, to the byte, is the same list: reading it (and
+  // comparing it with the base) is left until the server has changed.
+  const bool list_as_agreed = !result_.state.agreed_list.empty() && input_.stored_list == result_.state.agreed_list &&
+                              input_.last_clear_ms <= result_.state.last_clear_ms;
+  if (!list_as_agreed && !read_local()) return;
   start_listing();
 }
 
+bool Cycle::read_local() {
+  local_read_ = true;
+  result_.state.agreed_list.clear();  // set again only once the list is seen to agree
+  const auto local = read_local_list(input_.stored_list);
+  if (!local) {
+    result_.list_unreadable = true;
+    finish(CycleEnd::Failed);
+    return false;
+  }
+  local_items_ = observe_local(result_.state, *local, input_.last_clear_ms, input_.now_ms);
+  return true;
+}
+
+void Cycle::know_agreed_objects() {
+  if (std::exchange(objects_known_, true)) return;
+  for (const auto& [id, entry] : result_.state.base) {
+    std::string href = path_of(entry.href);
+    objects_.try_emplace(href, RemoteObject{href, entry.etag, entry.raw});
+  }
+}
+
 void Cycle::start_listing() {
-  bool etags_known = true;
-  for (const auto& [href, object] : objects_) etags_known = etags_known && !object.etag.empty();
+  const auto& base = result_.state.base;
+  const bool etags_known =
+      std::all_of(base.begin(), base.end(), [](const auto& entry) { return !entry.second.etag.empty(); });
   phase_ = input_.sync_collection_offered && !result_.state.sync_token.empty() && etags_known ? Phase::SyncCollection
                                                                                               : Phase::FullListing;
 }
@@ -151,6 +176,7 @@ void Cycle::read_sync_collection(const HttpResponse& r) {
   for (const DavResponse& d : ms->responses) {
     const std::string href = path_of(d.href);
     if (href == collection_path_) continue;
+    know_agreed_objects();
     if (d.status == 404) {
       remote_changed_ = objects_.erase(href) > 0 || remote_changed_;
       continue;
@@ -168,6 +194,7 @@ void Cycle::read_full_listing(const HttpResponse& r) {
   if (failed_by_status(r)) return;
   const auto ms = r.status == 207 ? parse_multistatus(r.body) : std::unexpected(std::string("not a multistatus"));
   if (!ms) return finish(CycleEnd::Failed);
+  know_agreed_objects();
   std::set<std::string> listed;
   for (const DavResponse& d : ms->responses) {
     const std::string href = path_of(d.href);
@@ -201,6 +228,7 @@ void Cycle::read_fetch(const HttpResponse& r) {
   if (failed_by_status(r)) return;
   const auto ms = r.status == 207 ? parse_multistatus(r.body) : std::unexpected(std::string("not a multistatus"));
   if (!ms) return finish(CycleEnd::Failed);
+  know_agreed_objects();
   for (const DavResponse& d : ms->responses) {
     const std::string href = path_of(d.href);
     if (d.status == 404) {
@@ -229,10 +257,12 @@ bool Cycle::local_agrees_with_base() const {
 void Cycle::do_merge() {
   // An idle cycle: neither side changed since they last agreed, so the
   // merge (which reads every object again) would change nothing.
-  if (!remote_changed_ && local_agrees_with_base()) {
+  if (!remote_changed_ && (!local_read_ || local_agrees_with_base())) {
     outcome_.next_base = std::move(result_.state.base);
     return finish(CycleEnd::Synced);
   }
+  if (!local_read_ && !read_local()) return;
+  know_agreed_objects();
   std::vector<RemoteObject> objects;
   objects.reserve(objects_.size());
   for (const auto& [href, object] : objects_) objects.push_back(object);
@@ -352,12 +382,16 @@ void Cycle::finish(CycleEnd end) {
   if (end != CycleEnd::Synced) return;
   result_.state.base = std::move(outcome_.next_base);
   result_.state.sync_token = pending_token_.value_or("");
+  result_.patch = std::move(outcome_.patch);
+  if (!local_read_) return;  // the list as agreed, and nothing new from the server
   for (auto it = result_.state.rejected.begin(); it != result_.state.rejected.end();) {
     const auto local = local_items_.find(it->first);
     // A refusal is forgotten once the item changes again (or is gone).
     it = local == local_items_.end() ? result_.state.rejected.erase(it) : std::next(it);
   }
-  result_.patch = std::move(outcome_.patch);
+  // The page will hold what the patch brings (and store another text): only
+  // a list that already agrees with what was agreed is kept as that text.
+  if (result_.patch.empty() && local_agrees_with_base()) result_.state.agreed_list = input_.stored_list;
 }
 
 }  // namespace tidra::sync

@@ -32,7 +32,7 @@ namespace tidra::sync {
 
 struct CycleInput {
   SyncState state;                       // as loaded (a fresh one for a new collection)
-  std::vector<LocalEntry> local;         // the page's list as read now
+  std::string stored_list;               // the page's stored list ("tidra-todos") as read now
   std::string collection_url;            // absolute, ending with '/'
   bool sync_collection_offered = false;  // the collection has a DAV:sync-token
   bool deletions_confirmed = false;      // the user allowed a large deletion
@@ -56,6 +56,7 @@ struct CycleResult {
   std::vector<std::string> errors;            // rejected writes, for the log and the status (once each)
   std::vector<std::string> newly_unparsable;  // hrefs to log (once: not logged before)
   bool run_again = false;                     // a write met a newer object (412): fetch and merge again soon
+  bool list_unreadable = false;               // Failed before any request: the stored list is not a list
 };
 
 class Cycle {
@@ -79,6 +80,8 @@ class Cycle {
   void read_write(const HttpResponse& r);
   void read_fetch_written(const HttpResponse& r);
   void after_fetch();
+  bool read_local();  // false: the stored list is not a list (the cycle has ended)
+  void know_agreed_objects();
   void do_merge();
   bool local_agrees_with_base() const;
   void next_write_or_finish();
@@ -93,10 +96,12 @@ class Cycle {
   Phase phase_ = Phase::Done;
   CycleResult result_;
   std::map<std::string, RemoteObject> objects_;  // href -> every object the server holds (as far as known)
+  bool objects_known_ = false;  // `objects_` holds the agreed ones (built only when a listing needs them)
   std::set<std::string> to_fetch_;
   std::vector<std::string> fetch_batch_;
   MergeOutcome outcome_;
   std::map<std::string, SyncItem> local_items_;
+  bool local_read_ = false;         // false while the stored list is the one last agreed, byte for byte, and not read
   std::deque<std::size_t> writes_;  // indices: uploads first, then removals (offset by uploads.size())
   std::optional<std::size_t> current_write_;
   std::string written_href_;                         // the PUT whose ETag is fetched

@@ -52,6 +52,7 @@ std::string serialise_state(const SyncState& state) {
                     {"lastClear", state.last_clear_ms},
                     {"reportedUnparsable", state.reported_unparsable},
                     {"rejected", std::move(rejected)},
+                    {"agreedList", state.agreed_list},
                     {"base", std::move(base)},
                     {"seen", std::move(seen)}};
   return out.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
@@ -68,6 +69,8 @@ std::expected<SyncState, std::string> parse_state(std::string_view text) {
     state.sync_token = j.at("syncToken").get<std::string>();
     state.last_clear_ms = j.at("lastClear").get<std::int64_t>();
     state.reported_unparsable = j.at("reportedUnparsable").get<std::set<std::string>>();
+    // Absent from older files: the list is then read once more.
+    state.agreed_list = j.value("agreedList", std::string());
     for (const auto& r : j.at("rejected")) {
       SyncItem item = item_from(r);
       state.rejected.emplace(item.id, std::move(item));

@@ -41,6 +41,9 @@ struct SyncState {
   std::int64_t last_clear_ms = 0;             // the last daily clear this state has taken into account
   std::set<std::string> reported_unparsable;  // hrefs already logged once
   std::map<std::string, SyncItem> rejected;   // uploads the server refused: not sent again while unchanged
+  // The page's stored list, byte for byte, when its items last equalled the
+  // live part of `base` (empty when unknown): that text needs no reading.
+  std::string agreed_list;
   bool operator==(const SyncState&) const = default;
 };
 

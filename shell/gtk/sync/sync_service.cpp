@@ -10,7 +10,6 @@
 #include "core/page_calls.hpp"
 #include "core/sync/cycle.hpp"
 #include "core/sync/discovery.hpp"
-#include "core/sync/local_list.hpp"
 #include "core/sync/remote_patch.hpp"
 #include "core/sync/sync_commands.hpp"
 #include "core/sync/sync_schedule.hpp"
@@ -350,16 +349,14 @@ class SyncService {
     // compare with the server this time (an empty list would read as every
     // item deleted).
     if (!todos) return self.end_without_cycle(sync::CycleEnd::Offline, {});
-    auto local = sync::read_local_list(*todos);
-    if (!local) return self.end_without_cycle(sync::CycleEnd::Failed, "The stored list could not be read.");
-    self.run_cycle(pending->generation, std::move(*local), last_clear);
+    self.run_cycle(pending->generation, std::move(*todos), last_clear);
   }
 
-  void run_cycle(unsigned generation, std::vector<sync::LocalEntry> local, std::int64_t last_clear) {
+  void run_cycle(unsigned generation, std::string stored_list, std::int64_t last_clear) {
     if (!settings_ || !password_) return end_without_cycle(sync::CycleEnd::Failed, {});
     auto cycle = std::make_shared<sync::Cycle>(sync::CycleInput{
         .state = state_,
-        .local = std::move(local),
+        .stored_list = std::move(stored_list),
         .collection_url = settings_->collection,
         // The listing tells whether the collection keeps a sync token.
         .sync_collection_offered = true,
@@ -387,6 +384,7 @@ class SyncService {
         return finish_cycle(result.end, false, {});
       case sync::CycleEnd::Offline:
       case sync::CycleEnd::Failed:
+        if (result.list_unreadable) return finish_cycle(result.end, false, "The stored list could not be read.");
         // What the cycle saw of the list (when each field changed) is kept;
         // the agreed version is as before.
         state_ = result.state;

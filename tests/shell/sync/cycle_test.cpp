@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "core/sync/cycle.hpp"
 #include "core/sync/todo_reader.hpp"
 #include "core/sync/webdav_xml.hpp"
@@ -26,9 +28,26 @@ struct Machine {
   std::int64_t last_clear = 0;
 };
 
+// The list as the page stores it: tasks in order, each with its subtasks.
+std::string stored(const std::vector<LocalEntry>& local) {
+  nlohmann::json tasks = nlohmann::json::array();
+  for (const LocalEntry& e : local)
+    if (e.parent.empty())
+      tasks.push_back(
+          {{"id", e.id}, {"text", e.text}, {"completed", e.completed}, {"subtasks", nlohmann::json::array()}});
+  for (const LocalEntry& e : local) {
+    if (e.parent.empty()) continue;
+    const auto task = std::find_if(tasks.begin(), tasks.end(), [&](const auto& t) { return t["id"] == e.parent; });
+    if (task == tasks.end()) ADD_FAILURE() << "a subtask without its task: " << e.id;
+    if (task != tasks.end())
+      (*task)["subtasks"].push_back({{"id", e.id}, {"text", e.text}, {"completed", e.completed}});
+  }
+  return tasks.dump();
+}
+
 CycleResult run(Machine& m, FakeCollection& server, std::int64_t now = kNow) {
   server.log.clear();
-  Cycle cycle({m.state, m.local, std::string(kCollection), server.offers_sync, m.confirmed, m.last_clear, now});
+  Cycle cycle({m.state, stored(m.local), std::string(kCollection), server.offers_sync, m.confirmed, m.last_clear, now});
   for (int guard = 0; guard < 1000 && !cycle.done(); ++guard) cycle.take_response(server.answer(*cycle.next_request()));
   EXPECT_TRUE(cycle.done());
   CycleResult result = cycle.result();
@@ -84,6 +103,76 @@ TEST(Cycle, AnIdleCycleIsOneRequest) {
     EXPECT_EQ(server.log.size(), 1U) << offers_sync;
     EXPECT_EQ(server.log[0], offers_sync ? "REPORT /alice/tasks/" : "PROPFIND /alice/tasks/");
     EXPECT_TRUE(result.patch.empty());
+  }
+}
+
+// After idle cycles (which read nothing of a list stored just as it was
+// agreed), any change to the stored text is read: a change to an item is
+// sent, one the server does not hold (whether a card is expanded) is not.
+TEST(Cycle, AnyChangeToTheStoredListAfterIdleCyclesIsRead) {
+  struct Case {
+    const char* name;
+    std::string (*change)(std::string);
+    std::vector<std::string> requests;
+  };
+  static const auto retype = [](std::string t) { return t.replace(t.find("milk"), 4, "silk"); };
+  static const auto complete = [](std::string t) { return t.replace(t.find("false"), 5, "true"); };
+  static const auto reorder = [](std::string t) {
+    nlohmann::json list = nlohmann::json::parse(t);
+    std::swap(list[0], list[1]);
+    return list.dump();
+  };
+  static const auto expand = [](std::string t) { return t.replace(t.find("\"subtasks\""), 0, R"("expanded":true,)"); };
+  const std::vector<Case> cases = {
+      {"one letter retyped", retype, {"REPORT /alice/tasks/", "PUT /alice/tasks/1.ics if-match"}},
+      {"completed", complete, {"REPORT /alice/tasks/", "PUT /alice/tasks/1.ics if-match"}},
+      {"moved", reorder, {"REPORT /alice/tasks/", "PUT /alice/tasks/1.ics if-match"}},
+      {"expanded", expand, {"REPORT /alice/tasks/"}},
+  };
+  for (const Case& c : cases) {
+    FakeCollection server;
+    Machine m;
+    two_synced(m, server);
+    for (int idle = 0; idle < 2; ++idle) {
+      Cycle cycle({m.state, stored(m.local), std::string(kCollection), true, false, 0, kNow});
+      while (!cycle.done()) cycle.take_response(server.answer(*cycle.next_request()));
+      ASSERT_TRUE(cycle.result().patch.empty()) << c.name;
+      m.state = cycle.result().state;
+    }
+    server.log.clear();
+    const std::string changed = c.change(stored(m.local));
+    ASSERT_NE(changed, stored(m.local)) << c.name;
+    Cycle cycle({m.state, changed, std::string(kCollection), true, false, 0, kNow});
+    while (!cycle.done()) cycle.take_response(server.answer(*cycle.next_request()));
+    EXPECT_EQ(cycle.result().end, CycleEnd::Synced) << c.name;
+    EXPECT_EQ(server.log, c.requests) << c.name;
+    EXPECT_TRUE(cycle.result().patch.empty()) << c.name;
+  }
+}
+
+TEST(Cycle, AfterARestartTheKeptStateStillFindsAChangeHere) {
+  FakeCollection server;
+  Machine m;
+  two_synced(m, server);
+  m.state = *parse_state(serialise_state(m.state));
+  run(m, server);
+  EXPECT_THAT(server.log, ElementsAre("REPORT /alice/tasks/"));
+  m.state = *parse_state(serialise_state(m.state));
+  m.local[1].text = "rye bread";
+  run(m, server);
+  EXPECT_THAT(server.log, ElementsAre("REPORT /alice/tasks/", "PUT /alice/tasks/2.ics if-match"));
+  EXPECT_EQ(read_todo(server.objects.at("/alice/tasks/2.ics").second)->summary, "rye bread");
+}
+
+TEST(Cycle, AStoredListThatIsNotAListFailsBeforeAnyRequest) {
+  FakeCollection server;
+  Machine m;
+  two_synced(m, server);
+  for (const std::string text : {"", "{}", "[{\"id\":\"1\"", "not json"}) {
+    const Cycle cycle({m.state, text, std::string(kCollection), true, false, 0, kNow});
+    EXPECT_TRUE(cycle.done()) << text;
+    EXPECT_EQ(cycle.result().end, CycleEnd::Failed) << text;
+    EXPECT_TRUE(cycle.result().list_unreadable) << text;
   }
 }
 
@@ -143,7 +232,7 @@ TEST(Cycle, APreconditionFailedIsFetchedAndMergedAgainWithoutLoss) {
   two_synced(m, server);
   // Another client retypes "milk" between our listing and our write.
   m.local[0].completed = true;
-  Cycle cycle({m.state, m.local, std::string(kCollection), true, false, 0, kNow});
+  Cycle cycle({m.state, stored(m.local), std::string(kCollection), true, false, 0, kNow});
   cycle.take_response(server.answer(*cycle.next_request()));  // listing: nothing new yet
   auto raw = server.objects.at("/alice/tasks/1.ics").second;
   raw.replace(raw.find("SUMMARY:milk"), 12, "SUMMARY:2 l milk");
@@ -165,7 +254,7 @@ TEST(Cycle, UidConflictNeverLoopsNorDuplicates) {
     // Another machine's object holds UID 5 under another name, made after our listing.
     Machine m;
     m.local = {{"5", "mine", false, ""}};
-    Cycle cycle({m.state, m.local, std::string(kCollection), false, false, 0, kNow});
+    Cycle cycle({m.state, stored(m.local), std::string(kCollection), false, false, 0, kNow});
     cycle.take_response(server.answer(*cycle.next_request()));
     server.store("/alice/tasks/other-name.ics", testing::todo("5", "SUMMARY:theirs"));
     while (!cycle.done()) cycle.take_response(server.answer(*cycle.next_request()));

@@ -20,6 +20,7 @@ SyncState sample() {
   s.base["2"] = {{"2", "sub", false, "1", 1, 0}, "/alice/tasks/2.ics", "", "raw", false};
   s.seen["2"] = {{"2", "sub", false, "1", 1, 0}, 10, 20, 30};
   s.rejected["3"] = {"3", std::string(100000, 'x'), false, std::nullopt, 4, 0};
+  s.agreed_list = R"([{"id":"1","text":"t\u00e4sk \"q\"","subtasks":[]}])";
   return s;
 }
 
