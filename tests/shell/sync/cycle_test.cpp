@@ -120,7 +120,8 @@ TEST(Cycle, AnyChangeToTheStoredListAfterIdleCyclesIsRead) {
   static const auto reorder = [](std::string t) {
     nlohmann::json list = nlohmann::json::parse(t);
     std::swap(list[0], list[1]);
-    return list.dump();
+    t = list.dump();
+    return t;
   };
   static const auto expand = [](std::string t) { return t.replace(t.find("\"subtasks\""), 0, R"("expanded":true,)"); };
   const std::vector<Case> cases = {
@@ -168,7 +169,7 @@ TEST(Cycle, AStoredListThatIsNotAListFailsBeforeAnyRequest) {
   FakeCollection server;
   Machine m;
   two_synced(m, server);
-  for (const std::string text : {"", "{}", "[{\"id\":\"1\"", "not json"}) {
+  for (const std::string text : {"", "{}", R"([{"id":"1")", "not json"}) {
     const Cycle cycle({m.state, text, std::string(kCollection), true, false, 0, kNow});
     EXPECT_TRUE(cycle.done()) << text;
     EXPECT_EQ(cycle.result().end, CycleEnd::Failed) << text;
