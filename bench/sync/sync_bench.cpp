@@ -74,13 +74,15 @@ void IdleCycle(benchmark::State& state) {
   }();
   std::size_t requests = 0;
   for (auto _ : state) {
-    Cycle cycle({std::move(synced), stored, std::string(kCollection), server.offers_sync, false, 0, kNow});
+    // As the sync service does: the cycle gets a copy of the kept state, and
+    // what it returns is kept (and written) only when it differs.
+    Cycle cycle({synced, stored, std::string(kCollection), server.offers_sync, false, 0, kNow});
     for (requests = 0; !cycle.done(); ++requests) {
       benchmark::DoNotOptimize(cycle.next_request());
       cycle.take_response(answer);
     }
     if (cycle.result().end != CycleEnd::Synced) throw std::runtime_error("the idle cycle did not end synced");
-    synced = cycle.result().state;
+    if (cycle.result().state != synced) synced = cycle.result().state;
   }
   state.counters["requests"] = static_cast<double>(requests);
   state.SetLabel(server.offers_sync ? "sync-collection" : "ETag listing");
