@@ -2,6 +2,7 @@ import { defineConfig } from "vitest/config";
 import type { Plugin } from "vite";
 import react from "@vitejs/plugin-react";
 import tailwindcss from "@tailwindcss/vite";
+import { minify } from "terser";
 
 // The Latin faces of the weights the first screen's text is set in (light,
 // regular, medium). The engine asks for a face only once a layout needs it,
@@ -44,13 +45,39 @@ function singleScript(): Plugin {
   };
 }
 
+// A second minifier pass over the bundler's minified script: Terser's
+// repeated compression finds what the bundler's single pass leaves (about
+// 1 kB of the Brotli-packed script). Only safe transforms: no unsafe or
+// property options. Without a source map only, since the pass would leave
+// one pointing at the first output.
+function secondMinifyPass(): Plugin {
+  return {
+    name: "tidra-second-minify-pass",
+    apply: "build",
+    async generateBundle(options, bundle) {
+      if (options.sourcemap) return;
+      for (const file of Object.values(bundle)) {
+        if (file.type !== "chunk") continue;
+        const result = await minify(file.code, {
+          module: true,
+          ecma: 2020,
+          compress: { passes: 3 },
+          mangle: { toplevel: true },
+        });
+        if (result.code === undefined) this.error(`the second minifier pass gave no output for ${file.fileName}`);
+        file.code = result.code;
+      }
+    },
+  };
+}
+
 // One HTML document, one module script, one style sheet and the font files
 // under /assets/ with content-hashed names: the shell embeds exactly this
 // output. The fonts stay separate files (nothing is inlined into the style
 // sheet), so the engine loads only the subsets the text needs, from the
 // compiled-in table.
 export default defineConfig({
-  plugins: [react(), tailwindcss(), preloadFirstScreenFaces(), singleScript()],
+  plugins: [react(), tailwindcss(), preloadFirstScreenFaces(), singleScript(), secondMinifyPass()],
   // The dev server may also serve the contract the page shares with the shell.
   server: { port: 3000, strictPort: true, fs: { allow: [".", "../contract"] } },
   build: {
