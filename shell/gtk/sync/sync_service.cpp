@@ -69,8 +69,12 @@ std::string watch_script() {
 )js";
 }
 
-// The list for a cycle and the day of the page's last daily clear.
-std::string read_script() {
+// The list for a cycle and the day of the page's last daily clear. The world
+// remembers the text it last handed over, under the id the shell gave that
+// read; while the stored text is still that one and the shell still holds
+// that read (`known_id`), only a mark comes back, so an idle cycle does not
+// copy the whole list out of the page again.
+std::string read_script(unsigned known_id, unsigned new_id) {
   return R"js(
 (() => {
   const get = (key) => { try { return localStorage.getItem(key); } catch (error) { return null; } };
@@ -78,8 +82,14 @@ std::string read_script() {
          std::string(contract::store_keys::kTodos) + R"js(");
   const cleared = Date.parse(get(")js" +
          std::string(contract::store_keys::kLastCleared) + R"js(") ?? "");
+  const lastClear = Number.isFinite(cleared) ? cleared : 0;
   if (globalThis.tidraSyncWatch) globalThis.tidraSyncWatch.last = todos;
-  return { todos, lastClear: Number.isFinite(cleared) ? cleared : 0 };
+  const handed = globalThis.tidraSyncHanded;
+  if (todos !== null && handed && handed.id === )js" +
+         std::to_string(known_id) + R"js( && handed.text === todos) return { same: true, lastClear };
+  globalThis.tidraSyncHanded = { id: )js" +
+         std::to_string(new_id) + R"js(, text: todos };
+  return { todos, lastClear };
 })()
 )js";
 }
@@ -315,13 +325,18 @@ class SyncService {
 
   void read_list(unsigned generation) {
     if (!web_view_) return end_without_cycle(sync::CycleEnd::Failed, {});
-    webkit_web_view_evaluate_javascript(web_view_, read_script().c_str(), -1, kWorld, nullptr, cancellable_.get(),
-                                        &SyncService::on_list_read, new Pending{this, generation});
+    const unsigned known_id = last_read_ ? last_read_->id : 0;
+    const unsigned new_id = ++read_ids_;
+    webkit_web_view_evaluate_javascript(web_view_, read_script(known_id, new_id).c_str(), -1, kWorld, nullptr,
+                                        cancellable_.get(), &SyncService::on_list_read,
+                                        new Pending{this, generation, known_id, new_id});
   }
 
   struct Pending {
     SyncService* service;
     unsigned generation;
+    unsigned known_id;  // the read the shell held when asking (0: none)
+    unsigned new_id;    // the id this read's text is remembered under
   };
 
   static void on_list_read(GObject* source, GAsyncResult* result, gpointer data) {
@@ -334,6 +349,7 @@ class SyncService {
     SyncService& self = *pending->service;
     if (pending->generation != self.generation_) return;
     std::optional<std::string> todos;
+    bool same = false;
     std::int64_t last_clear = 0;
     if (value && jsc_value_is_object(value.get())) {
       GObjectPtr<JSCValue> text = adopt(jsc_value_object_get_property(value.get(), "todos"));
@@ -341,14 +357,20 @@ class SyncService {
         GCharPtr chars(jsc_value_to_string(text.get()));
         todos = chars.get();
       }
+      GObjectPtr<JSCValue> unchanged = adopt(jsc_value_object_get_property(value.get(), "same"));
+      same = unchanged && jsc_value_is_boolean(unchanged.get()) && jsc_value_to_boolean(unchanged.get());
       GObjectPtr<JSCValue> cleared = adopt(jsc_value_object_get_property(value.get(), "lastClear"));
       if (cleared && jsc_value_is_number(cleared.get()))
         last_clear = static_cast<std::int64_t>(jsc_value_to_double(cleared.get()));
     }
+    if (same && self.last_read_ && self.last_read_->id == pending->known_id)
+      return self.run_cycle(pending->generation, self.last_read_->text, last_clear);
+    self.last_read_.reset();
     // No list stored yet, or one the page itself will repair: nothing to
     // compare with the server this time (an empty list would read as every
     // item deleted).
     if (!todos) return self.end_without_cycle(sync::CycleEnd::Offline, {});
+    self.last_read_ = ListRead{pending->new_id, *todos};
     self.run_cycle(pending->generation, std::move(*todos), last_clear);
   }
 
@@ -574,6 +596,14 @@ class SyncService {
   std::optional<sync::SyncSettings> settings_;
   std::optional<std::string> password_;  // in memory only, read from the keyring
   sync::SyncState state_;
+  // The stored list as the last full read handed it over, under that read's
+  // id: what a "same" answer stands for.
+  struct ListRead {
+    unsigned id = 0;
+    std::string text;
+  };
+  std::optional<ListRead> last_read_;
+  unsigned read_ids_ = 0;
   sync::SyncSchedule schedule_;
   sync::SyncStatus status_;
   unsigned generation_ = 0;  // the cycle whose answers count
