@@ -42,11 +42,13 @@ std::int64_t now_ms() { return g_get_real_time() / 1000; }
 // Watches the stored list from the isolated world: a change to the page's
 // document is followed (briefly later) by a look at the store, and a text
 // unlike the last one seen tells the shell. Reads for a cycle update the
-// last text seen, so a change is reported once.
+// last text seen, so a change is reported once. It runs only while an
+// account is set: observing every change to the document is not free.
 std::string watch_script() {
   const std::string key(contract::store_keys::kTodos);
   return R"js(
 (() => {
+  if (globalThis.tidraSyncWatch) return;
   const read = () => { try { return localStorage.getItem(")js" +
          key + R"js("); } catch (error) { return null; } };
   const watch = { last: undefined, timer: 0 };
@@ -61,10 +63,17 @@ std::string watch_script() {
          std::string(kStoreChanged) + R"js(.postMessage("");
   };
   const observer = new MutationObserver(() => { if (!watch.timer) watch.timer = setTimeout(look, 250); });
-  document.addEventListener("DOMContentLoaded", () => {
+  const start = () => {
     look();
     observer.observe(document, { subtree: true, childList: true, characterData: true, attributes: true });
-  }, { once: true });
+  };
+  watch.stop = () => {
+    observer.disconnect();
+    clearTimeout(watch.timer);
+    delete globalThis.tidraSyncWatch;
+  };
+  if (document.readyState === "loading") document.addEventListener("DOMContentLoaded", start, { once: true });
+  else start();
 })();
 )js";
 }
@@ -164,11 +173,7 @@ class SyncService {
 
   void install() {
     manager_ = retain(webkit_web_view_get_user_content_manager(web_view_));
-    WebKitUserScript* script =
-        webkit_user_script_new_for_world(watch_script().c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kWorld, nullptr, nullptr);
-    webkit_user_content_manager_add_script(manager_.get(), script);
-    webkit_user_script_unref(script);
+    if (settings_) watch_store(false);
     webkit_user_content_manager_register_script_message_handler_in_world(manager_.get(), kStoreChanged, kWorld);
     const std::string signal = std::string("script-message-received::") + kStoreChanged;
     store_signal_ = SignalConnection(
@@ -212,6 +217,31 @@ class SyncService {
 
  private:
   using Reply = std::function<void(const std::string&)>;
+  using UserScriptPtr = std::unique_ptr<WebKitUserScript, Releaser<webkit_user_script_unref>>;
+
+  // --- the store's watch, while an account is set ---
+
+  // Every document from now on is watched from its start; `now` also
+  // watches the one already shown.
+  void watch_store(bool now) {
+    if (watch_ || !manager_) return;
+    watch_ = UserScriptPtr(
+        webkit_user_script_new_for_world(watch_script().c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kWorld, nullptr, nullptr));
+    webkit_user_content_manager_add_script(manager_.get(), watch_.get());
+    if (now && web_view_)
+      webkit_web_view_evaluate_javascript(web_view_, watch_script().c_str(), -1, kWorld, nullptr, nullptr, nullptr,
+                                          nullptr);
+  }
+
+  void stop_watching_store() {
+    if (!watch_ || !manager_) return;
+    webkit_user_content_manager_remove_script(manager_.get(), watch_.get());
+    watch_.reset();
+    if (web_view_)
+      webkit_web_view_evaluate_javascript(web_view_, "globalThis.tidraSyncWatch?.stop()", -1, kWorld, nullptr, nullptr,
+                                          nullptr, nullptr);
+  }
 
   // --- commands ---
 
@@ -253,6 +283,7 @@ class SyncService {
       if (!same_account) state_ = files_.read_state(settings.collection);
       schedule_.account_changed();
       refused_deletions_ = false;
+      watch_store(true);
       status_ = {.account = true, .state = sync::StatusKind::Syncing, .last_sync_ms = std::nullopt, .message = {}};
       send_status();
       reply(success_reply("true"));
@@ -271,6 +302,7 @@ class SyncService {
       files_.remove_state(settings_->collection);
     }
     files_.remove_settings();
+    stop_watching_store();
     settings_.reset();
     password_.reset();
     state_ = {};
@@ -591,6 +623,7 @@ class SyncService {
   SecretStore secrets_;
   GObjectPtr<GCancellable> cancellable_;
   GObjectPtr<WebKitUserContentManager> manager_;
+  UserScriptPtr watch_;  // the store's watch, added to the manager while an account is set
   SignalConnection store_signal_;
 
   std::optional<sync::SyncSettings> settings_;
