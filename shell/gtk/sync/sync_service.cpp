@@ -295,8 +295,9 @@ class SyncService {
     abandon_cycle();
     if (settings_) {
       secrets_.clear(settings_->url, settings_->username, [](auto cleared) {
-        // The keyring's own words are logged where the failure is read; this
-        // line stays fixed text, so nothing from the call reaches the log.
+        // Fixed text only: neither the password nor anything the keyring
+        // answered reaches the log from here (the secret store logs the
+        // keyring's error, which names no secret).
         if (!cleared) std::fprintf(stderr, "sync: the password could not be removed from the keyring\n");
       });
       files_.remove_state(settings_->collection);
