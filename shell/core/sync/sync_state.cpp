@@ -61,9 +61,10 @@ std::string serialise_state(const SyncState& state) {
 std::expected<SyncState, std::string> parse_state(std::string_view text) {
   const json j = json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
   if (j.is_discarded() || !j.is_object()) return std::unexpected(std::string("the sync state is not JSON"));
-  if (j.value("format", std::string()) != kFormat) return std::unexpected(std::string("not a sync state file"));
-  if (j.value("version", 0) != kVersion) return std::unexpected(std::string("a sync state of another version"));
+  // Every read below throws on a field of the wrong type, the header's too.
   try {
+    if (j.value("format", std::string()) != kFormat) return std::unexpected(std::string("not a sync state file"));
+    if (j.value("version", 0) != kVersion) return std::unexpected(std::string("a sync state of another version"));
     SyncState state;
     state.collection = j.at("collection").get<std::string>();
     state.sync_token = j.at("syncToken").get<std::string>();

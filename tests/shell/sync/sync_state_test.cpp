@@ -40,6 +40,10 @@ TEST(SyncStateFile, DamagedFilesAreErrors) {
       good.substr(0, good.size() / 2),
       R"({"format":"something-else","version":1})",
       R"({"format":"tidra-sync-state","version":99})",
+      // Fields of the wrong type, in the header and in the body.
+      R"({"format":[],"version":1})",
+      R"({"format":"tidra-sync-state","version":"1"})",
+      R"({"format":"tidra-sync-state","version":1,"collection":"c","syncToken":"","lastClear":0,"reportedUnparsable":[],"agreedList":7,"rejected":[],"base":[],"seen":[]})",
       R"({"format":"tidra-sync-state","version":1,"collection":"c","syncToken":"","lastClear":0,"reportedUnparsable":[],"base":[{"item":{"id":1}}],"seen":[]})",
       R"({"format":"tidra-sync-state","version":1,"collection":"c","syncToken":"","lastClear":0,"reportedUnparsable":[],"base":[{"item":{"id":"","text":"","completed":false,"parent":null,"sort":0,"created":0},"href":"","etag":"","raw":"","cleared":false}],"seen":[]})",
   };
