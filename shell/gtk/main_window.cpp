@@ -11,6 +11,7 @@
 #include "core/window_limits.hpp"
 #include "gtk/gobject_handles.hpp"
 #include "gtk/window_buttons.hpp"
+#include "gtk/window_position.hpp"
 
 namespace tidra::gtk {
 namespace {
@@ -127,6 +128,7 @@ GtkWindow* create_main_window(const MainWindowParts& parts) {
     use_frame_without_title_bar(window);
     use_thin_solid_frame(window);
   }
+  keep_window_position_true(window);
   gtk_window_set_decorated(window, settings.decorations);
   gtk_window_set_deletable(window, settings.closable);
   gtk_window_set_accept_focus(window, settings.focusable);

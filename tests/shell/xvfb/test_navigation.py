@@ -218,16 +218,12 @@ class NavigationLock(unittest.TestCase):
 
     def drop_on_the_input(self, kind: str, value: str) -> str | None:
         """Drops on the new-task input; returns what it then holds (None: nothing arrived)."""
-        # A drag the X server splits up under heavy load never drops; such a
-        # gesture is made again (the field is emptied first).
-        for _attempt in range(3):
-            self.empty_the_input()
-            self.drag_from_helper(kind, value, self.centre_of("#main-todo-input"))
-            try:
-                return wait_until(self.input_value, SETTLE / 2, "the typed text")
-            except TimeoutError:
-                continue
-        return None
+        self.empty_the_input()
+        self.drag_from_helper(kind, value, self.centre_of("#main-todo-input"))
+        try:
+            return wait_until(self.input_value, SETTLE, "the typed text")
+        except TimeoutError:
+            return None
 
     def test_drops_outside_a_field_load_nothing_and_type_nothing(self):
         cases = [
