@@ -4,6 +4,7 @@
 # clang-format over the C++, and clang-tidy through the lint build (the CMake
 # preset "lint", beside the build: only what changed since its last run is
 # checked again).
+# Starts early: one of the longest suites (scripts/run_suites.py).
 set -euo pipefail
 root="${TIDRA_ROOT:-$(cd "$(dirname "$0")/../.." && pwd)}"
 build="${TIDRA_BUILD_DIR:-$root/build}"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Browser tests of the page: drives Debian's Chromium against the page the
 # shell embeds, the build's page-dist (tests/page/*.test.ts).
+# Starts early: one of the longest suites (scripts/run_suites.py).
 set -euo pipefail
 root="${TIDRA_ROOT:-$(cd "$(dirname "$0")/../.." && pwd)}"
 export TIDRA_BUILD_DIR="${TIDRA_BUILD_DIR:-$root/build}"

@@ -4,6 +4,7 @@
 # across restarts and however the app ends, daily backups, the navigation
 # lock with drops, and what assistive technology reads over AT-SPI. Needs a
 # finished build (scripts/setup.sh).
+# Starts early: one of the longest suites (scripts/run_suites.py).
 set -euo pipefail
 root="${TIDRA_ROOT:-$(cd "$(dirname "$0")/../.." && pwd)}"
 export TIDRA_ROOT="$root" TIDRA_BUILD_DIR="${TIDRA_BUILD_DIR:-$root/build}"
