@@ -29,7 +29,7 @@ def main() -> int:
         print(done.stdout + done.stderr)
         return done.returncode
     # Half the cores by default: the other suites run beside this one.
-    jobs = os.environ.get("TIDRA_TIDY_JOBS") or str(max(2, (os.cpu_count() or 2) // 2))
+    jobs = os.environ.get("TIDRA_TIDY_JOBS") or str(max(2, len(os.sched_getaffinity(0)) // 2))
     # -k 0: Ninja goes on past failed compiles, so one run shows every finding;
     # each is printed as soon as its translation unit is done.
     build_run = subprocess.Popen(["cmake", "--build", str(build), "-j", jobs, "--", "-k", "0"], cwd=ROOT,

@@ -47,8 +47,13 @@ def ordered(scripts: list[Path]) -> list[Path]:
     return sorted(scripts, key=lambda s: (not starts_early(s), s.name))
 
 
+def usable_cores() -> int:
+    """The cores this process may run on (fewer than the machine's under taskset or a CPU quota)."""
+    return len(os.sched_getaffinity(0))
+
+
 def default_jobs() -> int:
-    return max(2, (os.cpu_count() or 2) // 2)
+    return max(2, usable_cores() // 2)
 
 
 def end_group(process: subprocess.Popen) -> None:
