@@ -255,12 +255,9 @@ class NavigationLock(unittest.TestCase):
     def test_a_file_that_is_not_on_this_computer_is_refused(self):
         # The drop reaches the shell (the page accepts drops on the field), and
         # the shell finishes it unsuccessfully without typing anything.
-        for _attempt in range(3):
-            self.empty_the_input()
-            ended = self.drag_from_helper("uri", "file://elsewhere.example/share/plan.txt",
-                                          self.centre_of("#main-todo-input"))
-            if ended is not None:
-                break
+        self.empty_the_input()
+        ended = self.drag_from_helper("uri", "file://elsewhere.example/share/plan.txt",
+                                      self.centre_of("#main-todo-input"))
         self.assertEqual(ended, "not-dropped")
         wait_until(lambda: "a dropped file was refused: a file on another computer (elsewhere.example)"
                    in self.driver.log(), SETTLE, "the shell's line about the refused file")
