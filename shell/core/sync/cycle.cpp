@@ -192,6 +192,15 @@ void Cycle::read_sync_collection(const HttpResponse& r) {
 
 void Cycle::read_full_listing(const HttpResponse& r) {
   if (failed_by_status(r)) return;
+  // ETags change with every change to an object, so the same listing, to the
+  // byte, as when it last named exactly the agreed objects names them still.
+  const bool etags_only = !input_.sync_collection_offered;
+  if (etags_only && r.status == 207 && !result_.state.agreed_listing.empty() &&
+      r.body == result_.state.agreed_listing) {
+    pending_token_.reset();
+    return after_fetch();
+  }
+  result_.state.agreed_listing.clear();  // set again only once a listing is seen to agree
   const auto ms = r.status == 207 ? parse_multistatus(r.body) : std::unexpected(std::string("not a multistatus"));
   if (!ms) return finish(CycleEnd::Failed);
   know_agreed_objects();
@@ -210,7 +219,8 @@ void Cycle::read_full_listing(const HttpResponse& r) {
   }
   const auto gone = std::erase_if(objects_, [&](const auto& entry) { return !listed.contains(entry.first); });
   remote_changed_ = gone > 0 || !to_fetch_.empty();
-  if (!input_.sync_collection_offered) pending_token_.reset();
+  if (etags_only) pending_token_.reset();
+  if (etags_only && !remote_changed_) agreeing_listing_ = r.body;
   after_fetch();
 }
 
@@ -383,6 +393,11 @@ void Cycle::finish(CycleEnd end) {
   result_.state.base = std::move(outcome_.next_base);
   result_.state.sync_token = pending_token_.value_or("");
   result_.patch = std::move(outcome_.patch);
+  // A write changes an ETag: the next listing is read whole.
+  if (!outcome_.uploads.empty() || !outcome_.removals.empty())
+    result_.state.agreed_listing.clear();
+  else if (agreeing_listing_)
+    result_.state.agreed_listing = std::move(*agreeing_listing_);
   if (!local_read_) return;  // the list as agreed, and nothing new from the server
   for (auto it = result_.state.rejected.begin(); it != result_.state.rejected.end();) {
     const auto local = local_items_.find(it->first);

@@ -108,6 +108,9 @@ class Cycle {
   std::map<std::string, std::string> listed_etags_;  // href -> ETag from this cycle's listing
   std::optional<std::string> pending_token_;         // kept only when the cycle ends synced
   bool remote_changed_ = false;                      // the listing named a new, changed or deleted object
+  // This cycle's ETag listing, when it named nothing new, changed or gone:
+  // kept as the agreed listing if the cycle ends synced without a write.
+  std::optional<std::string> agreeing_listing_;
 };
 
 // When to try again after `failures` failed cycles in a row: 15 s doubling

@@ -53,6 +53,7 @@ std::string serialise_state(const SyncState& state) {
                     {"reportedUnparsable", state.reported_unparsable},
                     {"rejected", std::move(rejected)},
                     {"agreedList", state.agreed_list},
+                    {"agreedListing", state.agreed_listing},
                     {"base", std::move(base)},
                     {"seen", std::move(seen)}};
   return out.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
@@ -72,6 +73,7 @@ std::expected<SyncState, std::string> parse_state(std::string_view text) {
     state.reported_unparsable = j.at("reportedUnparsable").get<std::set<std::string>>();
     // Absent from older files: the list is then read once more.
     state.agreed_list = j.value("agreedList", std::string());
+    state.agreed_listing = j.value("agreedListing", std::string());
     for (const auto& r : j.at("rejected")) {
       SyncItem item = item_from(r);
       state.rejected.emplace(item.id, std::move(item));

@@ -44,6 +44,10 @@ struct SyncState {
   // The page's stored list, byte for byte, when its items last equalled the
   // live part of `base` (empty when unknown): that text needs no reading.
   std::string agreed_list;
+  // A server without sync-collection: its ETag listing, byte for byte, when
+  // it last named exactly the objects of `base` (empty when unknown). The
+  // same answer again means nothing changed there, and is not read.
+  std::string agreed_listing;
   bool operator==(const SyncState&) const = default;
 };
 

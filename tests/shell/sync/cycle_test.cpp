@@ -106,6 +106,66 @@ TEST(Cycle, AnIdleCycleIsOneRequest) {
   }
 }
 
+// A server without sync-collection: once its ETag listing has agreed with
+// the base, the same answer to the byte is not read again; any change there
+// (an ETag of the same length included) still is, and a write here makes the
+// next listing be read whole.
+TEST(Cycle, AnUnchangedEtagListingIsNotReadAndAnyChangeInItIs) {
+  struct Case {
+    const char* name;
+    void (*change)(FakeCollection&, Machine&);
+    std::vector<std::string> requests;
+    std::size_t upserts, deletes;
+  };
+  const std::vector<Case> cases = {
+      {"changed there",
+       [](FakeCollection& server, Machine&) {
+         std::string raw = server.objects.at("/alice/tasks/1.ics").second;
+         server.store("/alice/tasks/1.ics", raw.replace(raw.find("SUMMARY:milk"), 12, "SUMMARY:silk"));
+       },
+       {"PROPFIND /alice/tasks/", "REPORT /alice/tasks/"},
+       1,
+       0},
+      {"deleted there",
+       [](FakeCollection& server, Machine&) { server.objects.erase("/alice/tasks/2.ics"); },
+       {"PROPFIND /alice/tasks/"},
+       0,
+       1},
+      {"added there",
+       [](FakeCollection& server, Machine&) { server.put("3", "SUMMARY:jam\nX-APPLE-SORT-ORDER:99"); },
+       {"PROPFIND /alice/tasks/", "REPORT /alice/tasks/"},
+       1,
+       0},
+      {"changed here",
+       [](FakeCollection&, Machine& m) { m.local[0].text = "oat milk"; },
+       {"PROPFIND /alice/tasks/", "PUT /alice/tasks/1.ics if-match"},
+       0,
+       0},
+  };
+  for (const Case& c : cases) {
+    FakeCollection server;
+    server.offers_sync = false;
+    Machine m;
+    two_synced(m, server);
+    for (int idle = 0; idle < 2; ++idle) ASSERT_TRUE(run(m, server).patch.empty()) << c.name;
+    ASSERT_FALSE(m.state.agreed_listing.empty()) << c.name;
+    c.change(server, m);
+    const auto result = run(m, server);
+    EXPECT_EQ(result.end, CycleEnd::Synced) << c.name;
+    EXPECT_EQ(server.log, c.requests) << c.name;
+    EXPECT_EQ(result.patch.upserts.size(), c.upserts) << c.name;
+    EXPECT_EQ(result.patch.deletes.size(), c.deletes) << c.name;
+    apply(m, result.patch);
+    // Settled again: idle, one request each.
+    for (int idle = 0; idle < 2; ++idle) {
+      const auto after = run(m, server);
+      EXPECT_TRUE(after.patch.empty()) << c.name;
+      EXPECT_THAT(server.log, ElementsAre("PROPFIND /alice/tasks/")) << c.name;
+    }
+    EXPECT_FALSE(m.state.agreed_listing.empty()) << c.name;
+  }
+}
+
 // After idle cycles (which read nothing of a list stored just as it was
 // agreed), any change to the stored text is read: a change to an item is
 // sent, one the server does not hold (whether a card is expanded) is not.

@@ -21,6 +21,7 @@ SyncState sample() {
   s.seen["2"] = {{"2", "sub", false, "1", 1, 0}, 10, 20, 30};
   s.rejected["3"] = {"3", std::string(100000, 'x'), false, std::nullopt, 4, 0};
   s.agreed_list = R"([{"id":"1","text":"t\u00e4sk \"q\"","subtasks":[]}])";
+  s.agreed_listing = "<?xml version=\"1.0\"?>\n<D:multistatus xmlns:D=\"DAV:\"/>";
   return s;
 }
 
