@@ -22,12 +22,14 @@ class HelperWindow:
     def __init__(self, display: Display, *args: str):
         self.display = display
         self.process = subprocess.Popen(["/usr/bin/python3", str(DRAG_SOURCE), *args], env=display.env,
-                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
+                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, bufsize=0,
                                         start_new_session=True)
+        # The helper's lines are read from the pipe unbuffered, into a buffer of
+        # our own: a buffered reader may hold lines that select() never sees.
+        self._pending = b""
+        self._status: str | None = None
         try:
-            ready, _, _ = select.select([self.process.stdout], [], [], START_TIMEOUT)
-            line = self.process.stdout.readline() if ready else ""  # "ready" once mapped
-            if line.strip() != "ready":
+            if self.next_line("ready", START_TIMEOUT) != "ready":  # printed once mapped
                 raise RuntimeError(f"the helper window {args} did not start")
         except BaseException:
             self.stop()
@@ -43,18 +45,29 @@ class HelperWindow:
 
     def next_line(self, prefix: str, timeout: float) -> str | None:
         """The next line the helper prints that starts with `prefix`, within
-        `timeout` seconds; None if none comes."""
+        `timeout` seconds; None if none comes. The "drag-status" lines read on
+        the way are kept for status()."""
         deadline = time.monotonic() + timeout
-        while (left := deadline - time.monotonic()) > 0:
+        while True:
+            while b"\n" in self._pending:
+                raw, self._pending = self._pending.split(b"\n", 1)
+                line = raw.decode(errors="replace").strip()
+                if line.startswith("drag-status "):
+                    self._status = line.split()[1]
+                if line.startswith(prefix):
+                    return line
+            left = max(0.0, deadline - time.monotonic())
             ready, _, _ = select.select([self.process.stdout], [], [], left)
-            if not ready:
-                return None
-            got = self.process.stdout.readline()
+            got = os.read(self.process.stdout.fileno(), 4096) if ready else b""
             if not got:
                 return None
-            if got.strip().startswith(prefix):
-                return got.strip()
-        return None
+            self._pending += got
+
+    def status(self) -> str | None:
+        """The drop action the target last answered the drag with ("copy",
+        "none", ...), as far as the helper has printed; None before a drag."""
+        self.next_line("\0", 0)  # takes in what has arrived, matching nothing
+        return self._status
 
     def stop(self):
         if self.process.poll() is None:

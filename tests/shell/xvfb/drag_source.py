@@ -13,8 +13,8 @@ Run with Debian's /usr/bin/python3 (it has the GTK bindings):
       point: a drag the X server and the window manager see, the same as a
       user's.
 Prints "ready" once the window is mapped, "drag-begin" when a drag starts,
-"drag-status ACTION" each time a target answers where the drag is (ACTION is
-"none" when it refuses a drop there), and "drag-end dropped" or "drag-end
+"drag-status ACTION" when the action the target answers the drag with changes
+(ACTION is "none" while it refuses a drop there), and "drag-end dropped" or "drag-end
 not-dropped" when it ends (whether a target took the drop and reported
 success).
 """
@@ -63,7 +63,24 @@ def drag_source_window(kind: str, value: str) -> Gtk.Window:
             data.set_text(value, -1)
 
     button.connect("drag-data-get", on_drag_data_get)
-    button.connect("drag-begin", lambda *_: print("drag-begin", flush=True))
+    def on_drag_begin(_widget, context):
+        print("drag-begin", flush=True)
+        # GTK takes the target's answers (XdndStatus) into the context's
+        # selected action without an event or signal of its own: it is read
+        # every 20 ms and printed when it changes.
+        last = []
+
+        def report_status():
+            action = context.get_selected_action()
+            status = action.first_value_nick if action else "none"
+            if last != [status]:
+                last[:] = [status]
+                print("drag-status " + status, flush=True)
+            return GLib.SOURCE_CONTINUE
+
+        GLib.timeout_add(20, report_status)
+
+    button.connect("drag-begin", on_drag_begin)
     # A drag no target took ends in "drag-failed" first; GDK then still
     # counts the drop as succeeded.
     failed = []
@@ -75,18 +92,8 @@ def drag_source_window(kind: str, value: str) -> Gtk.Window:
     return window
 
 
-def report_drag_status(event: Gdk.Event):
-    """Prints every answer a drop target gives to the drag's position, then
-    lets GTK handle the event as usual."""
-    if event.type == Gdk.EventType.DRAG_STATUS:
-        action = event.dnd.context.get_selected_action()
-        print("drag-status " + (action.first_value_nick if action else "none"), flush=True)
-    Gtk.main_do_event(event)
-
-
 def main() -> int:
     kind = sys.argv[1]
-    Gdk.event_handler_set(report_drag_status)
     window = cover_window() if kind == "cover" else drag_source_window(kind, sys.argv[2])
     window.connect("destroy", Gtk.main_quit)
     window.connect("map-event", lambda *_: GLib.idle_add(announce))

@@ -165,8 +165,11 @@ class NavigationLock(unittest.TestCase):
                            "the page to see the pointer")
         return 300 - moves[-1][0], 500 - moves[-1][1]
 
-    def drag_from_helper(self, kind: str, value: str, client_point: tuple[int, int]) -> str | None:
-        """Drags from a helper window to `client_point` and releases there.
+    def drag_from_helper(self, kind: str, value: str, client_point: tuple[int, int],
+                         accepted: bool = True) -> str | None:
+        """Drags from a helper window to `client_point` and releases there once
+        the page has seen the drag there and, when the page is to take the
+        drop (`accepted`), once the source holds the page's answer that it will.
 
         Returns how the drag ended for the source: "dropped" (the target took
         it and reported success), "not-dropped", or None if the source never
@@ -188,20 +191,24 @@ class NavigationLock(unittest.TestCase):
                         break
                 else:
                     self.fail("the drag source never began a drag")
-                # Across to the drop point in steps, pausing there as a user
-                # does, so the page's answer to the last position reaches the
-                # source before the release. (The page is not asked anything
-                # while the drag holds the pointer.)
+                # Over the drop point, the pointer moving a pixel to and fro
+                # as a hand does: WebKit fetches the drag's data when the drag
+                # enters and answers only moves after that.
                 x, y = client_point[0] + offset[0], client_point[1] + offset[1]
-                for dx in (-12, -8, -4, -2, 0):
-                    display.run(["xdotool", "mousemove", "--window", str(self.window.id), str(x + dx), str(y)])
-                    time.sleep(0.6)
+                nudge = [0]
+
+                def page_saw_the_drag() -> bool:
+                    nudge[0] ^= 1
+                    display.run(["xdotool", "mousemove", "--window", str(self.window.id), str(x - nudge[0]), str(y)])
+                    return self.driver.run("return window.__nav.overs.length") > 0
+
+                wait_until(page_saw_the_drag, SETTLE, "the page to see the drag at the drop point", interval=0.1)
+                if accepted:
+                    wait_until(lambda: source.status() == "copy", SETTLE, "the source to hear that the page takes it")
             finally:
                 display.run(["xdotool", "mouseup", "1"])
             # The source stays until the target has finished with the drop.
             ended = source.next_line("drag-end", SETTLE)
-        wait_until(lambda: self.driver.run("return window.__nav.overs.length"), SETTLE,
-                   "the page to have seen the drag")
         return ended.split()[1] if ended else None
 
     def centre_of(self, selector: str) -> tuple[int, int]:
@@ -235,7 +242,8 @@ class NavigationLock(unittest.TestCase):
                 self.empty_the_input()
                 # The middle of the page's bottom edge: no field, no button.
                 size = self.driver.run("return [window.innerWidth, window.innerHeight]")
-                self.assertNotEqual(self.drag_from_helper(kind, value, (size[0] // 2, size[1] - 6)), "dropped")
+                ended = self.drag_from_helper(kind, value, (size[0] // 2, size[1] - 6), accepted=False)
+                self.assertNotEqual(ended, "dropped")
                 self.assert_still_on_the_app_page()
                 self.assertEqual(self.input_value(), "")
 
