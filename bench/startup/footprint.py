@@ -53,7 +53,7 @@ from collections import defaultdict
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
-sys.path.insert(0, str(ROOT / "tests" / "shell" / "xvfb"))
+sys.path.insert(0, str(ROOT / "tests" / "shell"))
 sys.path.insert(0, str(ROOT / "bench" / "webkit"))
 sys.path.insert(0, str(ROOT / "bench" / "startup"))
 from harness import START_TIMEOUT, Display, Sandbox, build_dir, wait_until  # noqa: E402
