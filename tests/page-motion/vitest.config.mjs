@@ -1,10 +1,10 @@
 // Browser tests of the page's motion and drag-to-reorder, on the production
-// build, files side by side as the cores allow (TIDRA_BROWSER_WORKERS).
+// build, one file at a time (TIDRA_BROWSER_WORKERS: more).
 // Run from page/:
 //   npx vitest run --config ../tests/page-motion/vitest.config.mjs
-import { availableParallelism } from "node:os";
-
-const workers = Number(process.env.TIDRA_BROWSER_WORKERS) || Math.max(1, Math.floor(availableParallelism() / 4));
+// One file at a time unless asked: each drives a Chromium of its own against a
+// server of its own, so TIDRA_BROWSER_WORKERS=N runs N side by side.
+const workers = Number(process.env.TIDRA_BROWSER_WORKERS) || 1;
 
 export default {
   test: {
@@ -12,8 +12,6 @@ export default {
     include: ["**/*.test.ts"],
     environment: "node",
     globalSetup: ["../page/globalSetup.ts"],
-    // Each file drives a Chromium of its own against a server of its own, so
-    // files run side by side: one for every four cores (at least one).
     fileParallelism: workers > 1,
     maxWorkers: workers,
     testTimeout: 90_000,

@@ -1,9 +1,9 @@
-// Browser tests of the built page: Node environment, files side by side as
-// the cores allow (TIDRA_BROWSER_WORKERS sets how many). Run from page/:
+// Browser tests of the built page: Node environment, one file at a time, or
+// TIDRA_BROWSER_WORKERS side by side. Run from page/:
 //   npx vitest run --config ../tests/page/vitest.config.mjs
-import { availableParallelism } from "node:os";
-
-const workers = Number(process.env.TIDRA_BROWSER_WORKERS) || Math.max(1, Math.floor(availableParallelism() / 4));
+// One file at a time unless asked: each drives a Chromium of its own against a
+// server of its own, so TIDRA_BROWSER_WORKERS=N runs N side by side.
+const workers = Number(process.env.TIDRA_BROWSER_WORKERS) || 1;
 
 export default {
   test: {
@@ -11,8 +11,6 @@ export default {
     include: ["**/*.test.ts"],
     environment: "node",
     globalSetup: ["./globalSetup.ts"],
-    // Each file drives a Chromium of its own against a server of its own, so
-    // files run side by side: one for every four cores (at least one).
     fileParallelism: workers > 1,
     maxWorkers: workers,
     // Generous: the suite shares a small machine with other builds.
