@@ -106,7 +106,6 @@ def main(argv: list[str]) -> int:
             took = time.monotonic() - suite.started
             if status is None and took > timeout:
                 end_group(suite.process)
-                status = suite.process.poll()
                 with suite.log.open("a", encoding="utf-8") as out:
                     out.write(f"\nended after {timeout:.0f} s: the suite did not finish in time\n")
                 status = 124

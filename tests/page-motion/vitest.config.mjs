@@ -1,9 +1,8 @@
 // Browser tests of the page's motion and drag-to-reorder, on the production
-// build, one file at a time (TIDRA_BROWSER_WORKERS: more).
+// build, one file at a time (each drives a Chromium and a server of its own, so
+// TIDRA_BROWSER_WORKERS=N runs N side by side).
 // Run from page/:
 //   npx vitest run --config ../tests/page-motion/vitest.config.mjs
-// One file at a time unless asked: each drives a Chromium of its own against a
-// server of its own, so TIDRA_BROWSER_WORKERS=N runs N side by side.
 const workers = Number(process.env.TIDRA_BROWSER_WORKERS) || 1;
 
 export default {

@@ -1,8 +1,7 @@
-// Browser tests of the built page: Node environment, one file at a time, or
-// TIDRA_BROWSER_WORKERS side by side. Run from page/:
+// Browser tests of the built page: Node environment, one file at a time
+// (each drives a Chromium and a server of its own, so TIDRA_BROWSER_WORKERS=N
+// runs N side by side). Run from page/:
 //   npx vitest run --config ../tests/page/vitest.config.mjs
-// One file at a time unless asked: each drives a Chromium of its own against a
-// server of its own, so TIDRA_BROWSER_WORKERS=N runs N side by side.
 const workers = Number(process.env.TIDRA_BROWSER_WORKERS) || 1;
 
 export default {

@@ -45,29 +45,39 @@ class HelperWindow:
 
     def next_line(self, prefix: str, timeout: float) -> str | None:
         """The next line the helper prints that starts with `prefix`, within
-        `timeout` seconds; None if none comes. The "drag-status" lines read on
-        the way are kept for status()."""
+        `timeout` seconds; None if none comes."""
         deadline = time.monotonic() + timeout
-        while True:
-            while b"\n" in self._pending:
-                raw, self._pending = self._pending.split(b"\n", 1)
-                line = raw.decode(errors="replace").strip()
-                if line.startswith("drag-status "):
-                    self._status = line.split()[1]
-                if line.startswith(prefix):
-                    return line
-            left = max(0.0, deadline - time.monotonic())
-            ready, _, _ = select.select([self.process.stdout], [], [], left)
-            got = os.read(self.process.stdout.fileno(), 4096) if ready else b""
-            if not got:
+        while (line := self._take_line(prefix)) is None:
+            if not self._read(deadline):
                 return None
-            self._pending += got
+        return line
 
     def status(self) -> str | None:
         """The drop action the target last answered the drag with ("copy",
         "none", ...), as far as the helper has printed; None before a drag."""
-        self.next_line("\0", 0)  # takes in what has arrived, matching nothing
+        while self._take_line(None) is None and self._read(time.monotonic()):
+            pass
         return self._status
+
+    def _take_line(self, prefix: str | None) -> str | None:
+        """Takes the lines read so far up to the first that starts with
+        `prefix` (None: none does), noting every "drag-status" on the way."""
+        while b"\n" in self._pending:
+            raw, self._pending = self._pending.split(b"\n", 1)
+            line = raw.decode(errors="replace").strip()
+            if line.startswith("drag-status "):
+                self._status = line.split()[1]
+            if prefix is not None and line.startswith(prefix):
+                return line
+        return None
+
+    def _read(self, deadline: float) -> bool:
+        """Reads what the helper has printed, waiting until `deadline` for it;
+        False when nothing came (or the helper has ended)."""
+        ready, _, _ = select.select([self.process.stdout], [], [], max(0.0, deadline - time.monotonic()))
+        got = os.read(self.process.stdout.fileno(), 4096) if ready else b""
+        self._pending += got
+        return bool(got)
 
     def stop(self):
         if self.process.poll() is None:

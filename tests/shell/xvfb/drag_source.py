@@ -14,9 +14,9 @@ Run with Debian's /usr/bin/python3 (it has the GTK bindings):
       user's.
 Prints "ready" once the window is mapped, "drag-begin" when a drag starts,
 "drag-status ACTION" when the action the target answers the drag with changes
-(ACTION is "none" while it refuses a drop there), and "drag-end dropped" or "drag-end
-not-dropped" when it ends (whether a target took the drop and reported
-success).
+(ACTION is "none" while it refuses a drop there), and "drag-end dropped" or
+"drag-end not-dropped" when it ends (whether a target took the drop and
+reported success).
 """
 
 import sys

@@ -183,8 +183,7 @@ class NavigationLock(unittest.TestCase):
             display.run(["xdotool", "mousemove", "--sync", str(g.x + g.width // 2), str(g.y + g.height // 2)])
             display.run(["xdotool", "mousedown", "1"])
             try:
-                # Past the drag threshold, until the source has begun its drag,
-                # then across to the drop point in steps.
+                # Past the drag threshold, until the source has begun its drag.
                 for step in range(1, 200):
                     display.run(["xdotool", "mousemove_relative", "--", "3" if step % 2 else "-2", "2"])
                     if source.said("drag-begin", 0.2):
