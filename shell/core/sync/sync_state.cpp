@@ -1,6 +1,7 @@
 #include "core/sync/sync_state.hpp"
 
 #include <cstdio>
+#include <stdexcept>
 #include <nlohmann/json.hpp>
 
 namespace tidra::sync {
@@ -19,7 +20,14 @@ json item_json(const SyncItem& item) {
           {"created", item.created_ms}};
 }
 
-// Throws json::exception on a member of the wrong type (caught by parse_state).
+// A time or a version: a whole number that fits. A JSON number beyond
+// 64 bits, or with a fraction, is damage, not something to convert.
+std::int64_t whole_number(const json& j) {
+  if (!j.is_number_integer()) throw std::invalid_argument("a number that is not a whole 64-bit one");
+  return j.get<std::int64_t>();
+}
+
+// Throws on a member of the wrong type (caught by parse_state).
 SyncItem item_from(const json& j) {
   SyncItem item;
   item.id = j.at("id").get<std::string>();
@@ -27,7 +35,7 @@ SyncItem item_from(const json& j) {
   item.completed = j.at("completed").get<bool>();
   if (!j.at("parent").is_null()) item.parent = j.at("parent").get<std::string>();
   item.sort = j.at("sort").get<double>();
-  item.created_ms = j.at("created").get<std::int64_t>();
+  item.created_ms = whole_number(j.at("created"));
   if (item.id.empty()) throw std::invalid_argument("an entry without id");
   return item;
 }
@@ -65,11 +73,12 @@ std::expected<SyncState, std::string> parse_state(std::string_view text) {
   // Every read below throws on a field of the wrong type, the header's too.
   try {
     if (j.value("format", std::string()) != kFormat) return std::unexpected(std::string("not a sync state file"));
-    if (j.value("version", 0) != kVersion) return std::unexpected(std::string("a sync state of another version"));
+    if (!j.contains("version") || whole_number(j.at("version")) != kVersion)
+      return std::unexpected(std::string("a sync state of another version"));
     SyncState state;
     state.collection = j.at("collection").get<std::string>();
     state.sync_token = j.at("syncToken").get<std::string>();
-    state.last_clear_ms = j.at("lastClear").get<std::int64_t>();
+    state.last_clear_ms = whole_number(j.at("lastClear"));
     state.reported_unparsable = j.at("reportedUnparsable").get<std::set<std::string>>();
     // Absent from older files: the list is then read once more.
     state.agreed_list = j.value("agreedList", std::string());
@@ -85,8 +94,8 @@ std::expected<SyncState, std::string> parse_state(std::string_view text) {
       if (!state.base.emplace(id, std::move(entry)).second) return std::unexpected("a repeated entry: " + id);
     }
     for (const auto& s : j.at("seen")) {
-      SeenLocal seen{item_from(s.at("item")), s.at("textAt").get<std::int64_t>(),
-                     s.at("completedAt").get<std::int64_t>(), s.at("sortAt").get<std::int64_t>()};
+      SeenLocal seen{item_from(s.at("item")), whole_number(s.at("textAt")), whole_number(s.at("completedAt")),
+                     whole_number(s.at("sortAt"))};
       const std::string id = seen.item.id;
       state.seen.emplace(id, std::move(seen));
     }

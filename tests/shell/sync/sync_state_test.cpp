@@ -44,6 +44,10 @@ TEST(SyncStateFile, DamagedFilesAreErrors) {
       // Fields of the wrong type, in the header and in the body.
       R"({"format":[],"version":1})",
       R"({"format":"tidra-sync-state","version":"1"})",
+      R"({"format":"tidra-sync-state","version":1e300})",
+      // Times beyond a 64-bit integer, or not whole.
+      R"({"format":"tidra-sync-state","version":1,"collection":"c","syncToken":"","lastClear":5.5e65,"reportedUnparsable":[],"rejected":[],"base":[],"seen":[]})",
+      R"({"format":"tidra-sync-state","version":1,"collection":"c","syncToken":"","lastClear":0,"reportedUnparsable":[],"rejected":[{"id":"1","text":"","completed":false,"parent":null,"sort":0,"created":1.5}],"base":[],"seen":[]})",
       R"({"format":"tidra-sync-state","version":1,"collection":"c","syncToken":"","lastClear":0,"reportedUnparsable":[],"agreedList":7,"rejected":[],"base":[],"seen":[]})",
       R"({"format":"tidra-sync-state","version":1,"collection":"c","syncToken":"","lastClear":0,"reportedUnparsable":[],"base":[{"item":{"id":1}}],"seen":[]})",
       R"({"format":"tidra-sync-state","version":1,"collection":"c","syncToken":"","lastClear":0,"reportedUnparsable":[],"base":[{"item":{"id":"","text":"","completed":false,"parent":null,"sort":0,"created":0},"href":"","etag":"","raw":"","cleared":false}],"seen":[]})",
