@@ -1,8 +1,8 @@
 #include "core/sync/sync_state.hpp"
 
 #include <cstdio>
-#include <stdexcept>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 
 namespace tidra::sync {
 namespace {
