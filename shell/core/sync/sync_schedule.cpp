@@ -12,6 +12,20 @@ bool asked_by_user(Trigger trigger) {
 
 }  // namespace
 
+const char* trigger_name(Trigger trigger) {
+  switch (trigger) {
+    case Trigger::Start: return "start";
+    case Trigger::Change: return "change";
+    case Trigger::Focus: return "focus";
+    case Trigger::Timer: return "timer";
+    case Trigger::Retry: return "retry";
+    case Trigger::SyncNow: return "sync-now";
+    case Trigger::Confirmed: return "confirmed";
+    case Trigger::Quit: return "quit";
+  }
+  return "unknown";
+}
+
 bool SyncSchedule::ask(Trigger trigger, std::int64_t now_ms) {
   const bool by_user = asked_by_user(trigger);
   if (!by_user && signed_out_) return false;

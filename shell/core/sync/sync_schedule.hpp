@@ -21,6 +21,9 @@ enum class Trigger {
   Quit,       // the window closes or the application quits
 };
 
+// A short name for the log: "change", "sync-now".
+const char* trigger_name(Trigger trigger);
+
 class SyncSchedule {
  public:
   // Whether to start a cycle now. While one runs, the request is kept and

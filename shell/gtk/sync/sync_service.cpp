@@ -29,6 +29,7 @@ constexpr char kWorld[] = "tidra-sync";
 // The handler, in that world, that hears the stored list changed.
 constexpr char kStoreChanged[] = "tidraSyncStoreChanged";
 constexpr char kServiceKey[] = "tidra-sync-service";
+constexpr char kLogDomain[] = "tidra-sync";
 
 constexpr guint kStartDelayMs = 1000;   // clear of the first drawing
 constexpr guint kChangeDelayMs = 2000;  // after a change to the stored list
@@ -189,6 +190,8 @@ class SyncService {
   void ask(sync::Trigger trigger) {
     if (!settings_ || quit_done_) return;
     if (trigger == sync::Trigger::SyncNow) refused_deletions_ = false;
+    // Shown with G_MESSAGES_DEBUG=tidra-sync: what asked for each cycle.
+    g_log(kLogDomain, G_LOG_LEVEL_DEBUG, "%s asks for a cycle", sync::trigger_name(trigger));
     if (schedule_.ask(trigger, now_ms())) start_cycle();
   }
 

@@ -49,6 +49,8 @@ class SyncedApp:
     def __init__(self, display: Display, name: str):
         self.display, self.name = display, name
         self.sandbox = Sandbox()
+        # The shell then logs what asked for each sync cycle.
+        self.sandbox.extra_env["G_MESSAGES_DEBUG"] = "tidra-sync"
         self.driver: WebDriver | None = None
         self.window: Window | None = None
         self.pid: int | None = None

@@ -1,6 +1,7 @@
 """Changes made with the list's keys on one app arrive on the other after
-Sync Now, and a change that arrives is no step of the user's: Ctrl+Z walks
-only the steps taken on that machine."""
+Sync Now, or by themselves once the stored list has changed; and a change
+that arrives is no step of the user's: Ctrl+Z walks only the steps taken on
+that machine."""
 
 from __future__ import annotations
 
@@ -42,6 +43,19 @@ class Travels:
         texts = {o.summary for o in self.server_objects()}
         self.assertFalse({"Buy paint", "Primer", "Paint rollers", "Rollers", "Call plumber"} & texts, texts)
         self.assertEqual(self.server_outline(), second.outline())
+
+    def test_an_edit_goes_to_the_server_by_itself_once_the_stored_list_changes(self):
+        first, second = self.apps
+        self.settle(first, second)
+        # From here on, nothing but the edit changes first's stored list: the
+        # server holds nothing it has not seen.
+        log_before = len(first.logs())
+        ListKeys(first).add_task("Sent without Sync Now")
+        self.wait_for(lambda: "change asks for a cycle" in first.logs()[log_before:],
+                      "the stored list's change to ask for a sync cycle", first)
+        self.wait_for(lambda: "Sent without Sync Now" in {o.summary for o in self.server_objects()},
+                      "the server to hold the edit", first)
+        self.settle(first, second)
 
     def test_undo_after_a_change_arrives_takes_back_only_the_local_step(self):
         first, second = self.apps
