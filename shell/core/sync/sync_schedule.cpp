@@ -14,14 +14,22 @@ bool asked_by_user(Trigger trigger) {
 
 const char* trigger_name(Trigger trigger) {
   switch (trigger) {
-    case Trigger::Start: return "start";
-    case Trigger::Change: return "change";
-    case Trigger::Focus: return "focus";
-    case Trigger::Timer: return "timer";
-    case Trigger::Retry: return "retry";
-    case Trigger::SyncNow: return "sync-now";
-    case Trigger::Confirmed: return "confirmed";
-    case Trigger::Quit: return "quit";
+    case Trigger::Start:
+      return "start";
+    case Trigger::Change:
+      return "change";
+    case Trigger::Focus:
+      return "focus";
+    case Trigger::Timer:
+      return "timer";
+    case Trigger::Retry:
+      return "retry";
+    case Trigger::SyncNow:
+      return "sync-now";
+    case Trigger::Confirmed:
+      return "confirmed";
+    case Trigger::Quit:
+      return "quit";
   }
   return "unknown";
 }
