@@ -37,7 +37,19 @@ const CARD_LOOKS = {
     "dark:border-white/8 dark:bg-white/4 dark:hover:border-white/12 dark:hover:bg-white/6",
 };
 
-export const TaskCard = memo(function TaskCard({
+export const TaskCard = memo(function TaskCard(props: TaskCardProps) {
+  const isPresent = useIsPresent();
+  // The list hands its leaving cards the present list's task ids: a card the
+  // list stops drawing while its task stays (scrolled far away) goes at once;
+  // only a task's removal plays the exit.
+  const listedIds = usePresenceData() as ReadonlyMap<string, unknown> | undefined;
+  if (!isPresent && listedIds?.has(props.task.id)) return null;
+  // A card put back while the list still held it as leaving is drawn anew,
+  // so it asks again whether to enter (it does not: its task was listed).
+  return <DrawnCard {...props} />;
+});
+
+const DrawnCard = memo(function DrawnCard({
   task,
   focused,
   editingId,
@@ -51,12 +63,6 @@ export const TaskCard = memo(function TaskCard({
   // The drag offset from the card's slot in the list.
   const y = useMotionValue(0);
   const [enters] = useState(() => cardWindow.entering(task.id));
-  const isPresent = useIsPresent();
-  // The list hands its leaving cards the present list's task ids: a card the
-  // list stops drawing while its task stays (scrolled far away) goes at once;
-  // only a task's removal plays the exit.
-  const listedIds = usePresenceData() as ReadonlyMap<string, unknown> | undefined;
-  if (!isPresent && listedIds?.has(task.id)) return null;
   const resting = cardMotion.resting(task.completed);
   return (
     <m.li
