@@ -11,6 +11,12 @@ turns on its own performance marks (page/view/perfMarks.ts): the action with
 its storage write, the end of React's commit and of its passive effects, and
 the steps of motion's frame (layout reads, animation update, style writes).
 
+After the interactions at each list size, the floor's bare DOM changes
+(floor_changes.py) are timed on the same drawn list, and each interaction is
+set against its budgets: the page's own work (everything but WebKit's style,
+layout and paint) at p95, and key to frame at p95 over the p95 of the bare
+change that makes the same visual change (FLOOR_OF).
+
 Beside the in-page times, the CPU of each app's processes is read from /proc
 from one step's start to the next one's: it is not inflated by other
 processes' load, as the wall-clock times are on a shared machine.
@@ -36,6 +42,7 @@ from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(ROOT / "tests" / "shell"))
+from floor_changes import measure as measure_floor  # noqa: E402
 from harness import (START_TIMEOUT, Display, Sandbox, WebDriver, process_tree_cpu,  # noqa: E402
                      wait_until)
 
@@ -120,6 +127,23 @@ const wait = (ms) => new Promise((r) => setTimeout(r, ms));
   done({ t0, t1, tr, t2, tl0, tl1, marks });
 })().catch((e) => done({ error: String(e) }));
 """
+
+
+# The bare change that makes the same visual change as each interaction
+# (floor_changes.py): one card repainted, one card growing or shrinking (the
+# cards below it moving), or every surface styled again.
+FLOOR_OF = {
+    "toggle task": "card text", "toggle subtask": "card text",
+    "move task": "card text", "move subtask": "card text", "undo": "card text", "redo": "card text",
+    "expand": "card taller", "collapse": "card taller", "add subtask": "card taller",
+    "delete subtask": "card taller", "begin edit": "card taller", "commit edit": "card taller",
+    "add task": "card taller", "delete task": "card taller", "collapse all": "card taller",
+    "mode change": "mode",
+}
+# The page's own work at p95, ms: the mode change restyles every surface.
+PAGE_WORK_BUDGET = {"mode change": 12.0}
+PAGE_WORK_BUDGET_DEFAULT = 6.0
+FLOOR_RATIO_BUDGET = 1.2
 
 
 def task_row(label: str) -> str:
@@ -264,8 +288,14 @@ def phases(sample: dict) -> dict[str, float]:
     motion_frame = all(s is not None and t1 <= s <= t2 for s in steps)
     frame_start = min(tr, steps[0]) if motion_frame else tr
     focus = sum(e - s for s, e in zip(marks.get("focus:start", []), marks.get("focus:end", [])) if e <= frame_start)
+    motion_work = (steps[4] - steps[0]) if motion_frame else 0.0
     out = {
         "key to frame": t2 - t0,
+        # Key handling, state and history, drawing and commit, effects (the
+        # storage write and the slides' start among them), the focus move and
+        # motion's frame (its layout reads and animation starts): everything
+        # but WebKit's own style, layout and paint.
+        "page's own work": (script_end - t0) + focus + motion_work,
         "main-thread work": (script_end - t0) + focus + (t2 - frame_start),
         "key handling (whole event)": t1 - t0,
         "storage write": storage,
@@ -348,6 +378,10 @@ def run(args) -> dict:
                       file=sys.stderr, flush=True)
             for name in apps:
                 cpu_mark(name, None)
+            # The bare DOM changes on the same drawn list, in the same run.
+            for name in apps:
+                per[name]["floor"] = measure_floor(apps[name], args.floor_rounds)
+            print(f"{tasks} tasks: the floor measured", file=sys.stderr, flush=True)
             results["sizes"][tasks] = per
         results["scripts"] = {name: script_brotli_size(build) for name, build in builds.items()}
     finally:
@@ -385,6 +419,27 @@ def report(results: dict) -> str:
                           for a, b in zip(per["A"]["samples"][label], per["B"]["samples"][label])]
                 cells.append(f"{statistics.median(ratios):.2f} / {p95(ratios):.2f}")
             lines.append(f"| {label} | " + " | ".join(cells) + " |")
+        for n in names:
+            floor = per[n].get("floor")
+            if not floor:
+                continue
+            lines += ["", f"{n} against its budgets: the page's own work (at most {PAGE_WORK_BUDGET_DEFAULT:g} ms at p95, "
+                      f"the mode change {PAGE_WORK_BUDGET['mode change']:g}) and key to frame against the floor's "
+                      f"matching bare change in the same run (at most {FLOOR_RATIO_BUDGET:g} at p95), ms, "
+                      "median / p95:", "",
+                      "| interaction | page's own work | met | key to frame | floor change | floor | p95 ratio | met |",
+                      "|---|---|---|---|---|---|---|---|"]
+            for label, samples in per[n]["samples"].items():
+                work = [s["page's own work"] for s in samples]
+                k = [s["key to frame"] for s in samples]
+                change = FLOOR_OF.get(label, "card text")
+                f = floor[change]
+                ratio = p95(k) / p95(f)
+                budget = PAGE_WORK_BUDGET.get(label, PAGE_WORK_BUDGET_DEFAULT)
+                lines.append(f"| {label} | {statistics.median(work):.1f} / {p95(work):.1f} | "
+                             f"{'yes' if p95(work) <= budget else 'no'} | {statistics.median(k):.1f} / {p95(k):.1f} | "
+                             f"{change} | {statistics.median(f):.1f} / {p95(f):.1f} | {ratio:.2f} | "
+                             f"{'yes' if ratio <= FLOOR_RATIO_BUDGET else 'no'} |")
         if all("cpu" in per[n] for n in names):
             head = "| interaction | " + " | ".join(f"{n} CPU median" for n in names)
             if len(names) == 2:
@@ -421,6 +476,8 @@ def main():
     parser.add_argument("--tasks", type=int, nargs="+", default=[50, 1000])
     parser.add_argument("--samples", type=int, default=10, help="rounds of every interaction per list size")
     parser.add_argument("--loads", type=int, default=5, help="page loads timed for the first render (at least 1)")
+    parser.add_argument("--floor-rounds", type=int, default=12,
+                        help="rounds of the floor's bare changes per list size, after the interactions")
     parser.add_argument("--json", help="also write the raw samples here")
     args = parser.parse_args()
     results = run(args)
