@@ -1,8 +1,8 @@
 // The round check button of a task or subtask: a check mark layer and an
 // empty circle layer on the same square, swapped by the completed flag.
-import { m } from "motion/react";
 import { checkLayerMotion } from "./elementMotion";
 import { Circle, CircleTick } from "./icons";
+import { RestingSpan } from "./RestingSpan";
 
 interface CheckButtonProps {
   readonly completed: boolean;
@@ -37,22 +37,20 @@ export function CheckButton({ completed, variant, onToggle }: CheckButtonProps) 
           : "size-3.5 text-black/40 transition-colors duration-150 hover:text-black/80 dark:text-white/40 dark:hover:text-white/60")
       }
     >
-      <m.span
-        initial={false}
-        animate={checkLayerMotion.mark(completed)}
+      <RestingSpan
+        values={checkLayerMotion.mark(completed)}
         transition={checkLayerMotion.transition}
         className={"absolute inset-0 " + (isTask ? "check-mark" : "check-mark-small")}
       >
         <CircleTick size={size} />
-      </m.span>
-      <m.span
-        initial={false}
-        animate={checkLayerMotion.circle(completed)}
+      </RestingSpan>
+      <RestingSpan
+        values={checkLayerMotion.circle(completed)}
         transition={checkLayerMotion.transition}
         className="absolute inset-0"
       >
         <Circle size={size} />
-      </m.span>
+      </RestingSpan>
     </button>
   );
 }

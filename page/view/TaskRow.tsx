@@ -2,7 +2,6 @@
 // expand button. The row itself is focusable, handles the task's keys and
 // its clicks, and registers in the row registry under the task id.
 import { useRef, type PointerEvent as ReactPointerEvent } from "react";
-import { m } from "motion/react";
 import { taskRowKey, type Task } from "../engine";
 import { CheckButton } from "./CheckButton";
 import { useController } from "./controller";
@@ -11,6 +10,7 @@ import { chevronMotion } from "./elementMotion";
 import { ChevronRight, GripVertical } from "./icons";
 import { handleKeyOutcome } from "./keyOutcome";
 import { useRegistration } from "./registry";
+import { RestingSpan } from "./RestingSpan";
 import { TextBlock } from "./TextBlock";
 
 /** "Task: Evening Walk. Active. 0 subtasks." */
@@ -101,14 +101,13 @@ export function TaskRow({ task, focused, editText, onGripPointerDown }: TaskRowP
           "focus-visible:ring-2 focus-visible:ring-accent dark:text-white/50 dark:hover:text-white/70"
         }
       >
-        <m.span
+        <RestingSpan
           className="block"
-          initial={false}
-          animate={chevronMotion.resting(task.expanded)}
+          values={chevronMotion.resting(task.expanded)}
           transition={chevronMotion.transition}
         >
           <ChevronRight size={16} />
-        </m.span>
+        </RestingSpan>
       </button>
     </div>
   );

@@ -1,7 +1,7 @@
 // An item's text with its strike line laid over it. Item texts are plain
 // text: React writes them as text nodes, so markup characters show as typed.
-import { m } from "motion/react";
 import { strikeLineMotion, textBlockMotion } from "./elementMotion";
+import { RestingSpan } from "./RestingSpan";
 
 interface TextBlockProps {
   readonly text: string;
@@ -13,9 +13,8 @@ interface TextBlockProps {
 export function TextBlock({ text, completed, variant }: TextBlockProps) {
   const isTask = variant === "task";
   return (
-    <m.span
-      initial={false}
-      animate={textBlockMotion.resting(completed)}
+    <RestingSpan
+      values={textBlockMotion.resting(completed)}
       transition={textBlockMotion.transition}
       className={
         "relative block min-w-0 [overflow-wrap:anywhere] " +
@@ -23,16 +22,15 @@ export function TextBlock({ text, completed, variant }: TextBlockProps) {
       }
     >
       {text}
-      <m.span
+      <RestingSpan
         aria-hidden="true"
-        initial={false}
-        animate={strikeLineMotion.resting(completed)}
+        values={strikeLineMotion.resting(completed)}
         transition={strikeLineMotion.transition}
         className={
           "pointer-events-none absolute top-1/2 left-0 h-[1.5px] -translate-y-1/2 " +
           (isTask ? "bg-black/60 dark:bg-white/60" : "bg-black/50 dark:bg-white/50")
         }
       />
-    </m.span>
+    </RestingSpan>
   );
 }
