@@ -4,41 +4,65 @@
 // React changes the DOM, and a card's old box is known only then (a panel
 // opening above it may have moved it since the last change).
 import { Component, type RefObject } from "react";
+import type { TaskList } from "../../engine";
 import { drawnCards } from "./cardIdentity";
-import { createCardSlider, slideStarts, type CardBox, type CardPlace } from "./cardSlides";
+import { createCardSlider, slideStarts, textChanged, type CardBox, type CardPlace } from "./cardSlides";
 
 interface CardSlidesProps {
   readonly listRef: RefObject<HTMLElement | null>;
-  /** A new value for every change that may move cards; scrolling keeps it. */
+  /** A new value for every change of the list that may move cards; scrolling keeps it. */
   readonly change: unknown;
+  /** A new value whenever an edit begins, ends or its text changes (its field can take another height). */
+  readonly editing: unknown;
+  readonly tasks: TaskList;
+  readonly indexById: ReadonlyMap<string, number>;
   /** The card under the pointer in a drag: it follows the pointer, not its place. */
   readonly heldId: string | null;
 }
 
 const laidOutBox = (card: HTMLElement): CardBox => ({ top: card.offsetTop, height: card.offsetHeight });
 
+interface Snapshot {
+  readonly places: ReadonlyMap<string, CardPlace>;
+  /** The drawn cards' ids in order, when nothing but their records changed in a way that moves no card at once. */
+  readonly stillIds: readonly string[] | null;
+}
+
 export class CardSlides extends Component<CardSlidesProps> {
   private readonly slider = createCardSlider();
 
-  override getSnapshotBeforeUpdate(previous: CardSlidesProps): Map<string, CardPlace> | null {
-    const list = this.props.listRef.current;
-    if (previous.change === this.props.change || !list) return null;
+  override getSnapshotBeforeUpdate(previous: CardSlidesProps): Snapshot | null {
+    const { listRef, change, editing, tasks, indexById } = this.props;
+    const list = listRef.current;
+    if ((previous.change === change && previous.editing === editing) || !list) return null;
     const places = new Map<string, CardPlace>();
-    for (const [id, card] of drawnCards(list)) {
+    const drawn = drawnCards(list);
+    for (const [id, card] of drawn) {
       const laidOut = laidOutBox(card);
       places.set(id, { laidOut, drawn: this.slider.drawnBox(card, laidOut) });
     }
-    return places;
+    // Panels and rows open and close through their own motion, frame by
+    // frame: a change that leaves every drawn card's text as it was moves no
+    // card at once, unless the drawn cards themselves change.
+    const textsKept =
+      previous.editing === editing &&
+      drawn.every(([id]) => {
+        const was = previous.tasks[previous.indexById.get(id) ?? -1];
+        const now = tasks[indexById.get(id) ?? -1];
+        return was !== undefined && now !== undefined && !textChanged(was, now);
+      });
+    return { places, stillIds: textsKept ? drawn.map(([id]) => id) : null };
   }
 
-  override componentDidUpdate(
-    _props: CardSlidesProps,
-    _state: unknown,
-    before: ReadonlyMap<string, CardPlace> | null,
-  ): void {
+  override componentDidUpdate(_props: CardSlidesProps, _state: unknown, snapshot: Snapshot | null): void {
     const list = this.props.listRef.current;
-    if (!before || !list) return;
-    const cards = drawnCards(list).filter(([id]) => id !== this.props.heldId);
+    if (!snapshot || !list) return;
+    const drawn = drawnCards(list);
+    // The same cards in the same order, each as tall as before: no box to read.
+    const { stillIds } = snapshot;
+    if (stillIds && stillIds.length === drawn.length && drawn.every(([id], index) => stillIds[index] === id)) return;
+    const before = snapshot.places;
+    const cards = drawn.filter(([id]) => id !== this.props.heldId);
     const boxes = new Map(cards.map(([id, card]) => [id, laidOutBox(card)]));
     const starts = slideStarts(before, boxes);
     for (const [id, card] of cards) {

@@ -38,9 +38,9 @@ export function TaskList() {
   const cardWindow = useCardWindow(listRef, tasks, [focusCardId, drag.heldId], drag.liftedId);
   const { plan, indexById } = cardWindow;
   const { layoutGroup, layoutChange } = useExitRemeasure(tasks, indexById);
-  // What may move cards: the list, exits completing, and an edit (its field
-  // can take another height than the text).
-  const slideChange = useMemo(() => ({ layoutChange, editingId, editText }), [layoutChange, editingId, editText]);
+  // What may move cards: the list and exits completing, and an edit (its
+  // field can take another height than the text).
+  const editing = useMemo(() => ({ editingId, editText }), [editingId, editText]);
   const spaces = {
     "--space-before": `${plan.drawn.length > 0 ? plan.spaceBefore[0] : 0}px`,
     "--space-after": `${plan.spaceAfter}px`,
@@ -106,7 +106,14 @@ export function TaskList() {
           </li>
         )}
       </ul>
-      <CardSlides listRef={listRef} change={slideChange} heldId={drag.liftedId} />
+      <CardSlides
+        listRef={listRef}
+        change={layoutChange}
+        editing={editing}
+        tasks={tasks}
+        indexById={indexById}
+        heldId={drag.liftedId}
+      />
     </LayoutGroupContext.Provider>
   );
 }

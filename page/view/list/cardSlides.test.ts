@@ -1,5 +1,6 @@
 import { describe, expect, test } from "vitest";
-import { slideStarts, type CardBox, type CardPlace } from "./cardSlides";
+import type { Task } from "../../engine";
+import { slideStarts, textChanged, type CardBox, type CardPlace } from "./cardSlides";
 
 const box = (top: number, height = 60): CardBox => ({ top, height });
 const placed = (laidOut: CardBox, drawn = laidOut): CardPlace => ({ laidOut, drawn });
@@ -45,5 +46,47 @@ describe("slideStarts", () => {
   ])("$name", ({ before, after, starts }) => {
     const result = slideStarts(new Map(Object.entries(before)), new Map(Object.entries(after)));
     expect(Object.fromEntries(result)).toEqual(starts);
+  });
+});
+
+describe("textChanged", () => {
+  const task: Task = {
+    id: "1",
+    text: "Paint the fence",
+    completed: false,
+    expanded: false,
+    subtasks: [
+      { id: "1-1", text: "Buy paint", completed: false },
+      { id: "1-2", text: "Sand it", completed: false },
+    ],
+  };
+  test.each([
+    { name: "the same record", after: task, changed: false },
+    { name: "opened", after: { ...task, expanded: true }, changed: false },
+    { name: "completed", after: { ...task, completed: true }, changed: false },
+    {
+      name: "a subtask completed",
+      after: { ...task, subtasks: [{ ...task.subtasks[0]!, completed: true }, task.subtasks[1]!] },
+      changed: false,
+    },
+    {
+      name: "subtasks exchanged",
+      after: { ...task, subtasks: [task.subtasks[1]!, task.subtasks[0]!] },
+      changed: false,
+    },
+    {
+      name: "a subtask added",
+      after: { ...task, subtasks: [...task.subtasks, { id: "1-3", text: "Paint", completed: false }] },
+      changed: false,
+    },
+    { name: "a subtask deleted", after: { ...task, subtasks: [task.subtasks[1]!] }, changed: false },
+    { name: "the task retyped", after: { ...task, text: "Paint the whole fence" }, changed: true },
+    {
+      name: "a subtask retyped",
+      after: { ...task, subtasks: [task.subtasks[0]!, { ...task.subtasks[1]!, text: "Sand it all" }] },
+      changed: true,
+    },
+  ])("$name: $changed", ({ after, changed }) => {
+    expect(textChanged(task, after)).toBe(changed);
   });
 });

@@ -6,6 +6,7 @@
 // the slide on the compositor; where the page has no Web Animations it runs
 // on animation frames along the same curve.
 import { cubicBezier } from "motion/react";
+import type { Task } from "../../engine";
 import { cardMotion } from "../elementMotion";
 import { cssCurve } from "../motion";
 
@@ -145,4 +146,21 @@ export function slideStarts(
     starts.set(id, { offset: was.drawn.top - box.top, scale });
   }
   return starts;
+}
+
+/**
+ * Whether a task's record changed a text drawn on its card: the task's or a
+ * subtask's. A text can wrap to another number of lines, so its card can
+ * change height the moment it is drawn; every other change of a card's
+ * height runs through a motion of its own.
+ */
+export function textChanged(before: Task, after: Task): boolean {
+  if (before === after) return false;
+  if (before.text !== after.text) return true;
+  if (before.subtasks === after.subtasks) return false;
+  const textById = new Map(before.subtasks.map((subtask) => [subtask.id, subtask.text]));
+  return after.subtasks.some((subtask) => {
+    const text = textById.get(subtask.id);
+    return text !== undefined && text !== subtask.text;
+  });
 }
