@@ -436,10 +436,11 @@ def report(results: dict) -> str:
                 f = floor[change]
                 ratio = p95(k) / p95(f)
                 budget = PAGE_WORK_BUDGET.get(label, PAGE_WORK_BUDGET_DEFAULT)
+                # The marks come at 1 ms steps: a p95 of 6 is 6 within float rounding.
                 lines.append(f"| {label} | {statistics.median(work):.1f} / {p95(work):.1f} | "
-                             f"{'yes' if p95(work) <= budget else 'no'} | {statistics.median(k):.1f} / {p95(k):.1f} | "
+                             f"{'yes' if round(p95(work), 3) <= budget else 'no'} | {statistics.median(k):.1f} / {p95(k):.1f} | "
                              f"{change} | {statistics.median(f):.1f} / {p95(f):.1f} | {ratio:.2f} | "
-                             f"{'yes' if ratio <= FLOOR_RATIO_BUDGET else 'no'} |")
+                             f"{'yes' if round(ratio, 3) <= FLOOR_RATIO_BUDGET else 'no'} |")
         if all("cpu" in per[n] for n in names):
             head = "| interaction | " + " | ".join(f"{n} CPU median" for n in names)
             if len(names) == 2:
