@@ -6,7 +6,7 @@
 import { Component, type RefObject } from "react";
 import type { TaskList } from "../../engine";
 import { drawnCards } from "./cardIdentity";
-import { createCardSlider, slideStarts, textChanged, type CardBox, type CardPlace } from "./cardSlides";
+import { createCardSlider, mayHaveMoved, slideStarts, textChanged, type CardBox, type CardPlace } from "./cardSlides";
 
 interface CardSlidesProps {
   readonly listRef: RefObject<HTMLElement | null>;
@@ -24,12 +24,19 @@ const laidOutBox = (card: HTMLElement): CardBox => ({ top: card.offsetTop, heigh
 
 interface Snapshot {
   readonly places: ReadonlyMap<string, CardPlace>;
-  /** The drawn cards' ids in order, when nothing but their records changed in a way that moves no card at once. */
-  readonly stillIds: readonly string[] | null;
+  /** The drawn cards' ids in order. */
+  readonly ids: readonly string[];
+  /** Drawn cards that may have changed height at once: a text changed, or the task left the list. */
+  readonly resized: ReadonlySet<string>;
+  /** An edit began, ended or changed, or the space above the drawn cards did: every box is read. */
+  readonly readAll: boolean;
 }
+
+const spaceAbove = (list: HTMLElement) => list.style.getPropertyValue("--space-before");
 
 export class CardSlides extends Component<CardSlidesProps> {
   private readonly slider = createCardSlider();
+  private spaceBefore = "";
 
   override getSnapshotBeforeUpdate(previous: CardSlidesProps): Snapshot | null {
     const { listRef, change, editing, tasks, indexById } = this.props;
@@ -37,30 +44,28 @@ export class CardSlides extends Component<CardSlidesProps> {
     if ((previous.change === change && previous.editing === editing) || !list) return null;
     const places = new Map<string, CardPlace>();
     const drawn = drawnCards(list);
+    const resized = new Set<string>();
     for (const [id, card] of drawn) {
       const laidOut = laidOutBox(card);
       places.set(id, { laidOut, drawn: this.slider.drawnBox(card, laidOut) });
+      const was = previous.tasks[previous.indexById.get(id) ?? -1];
+      const now = tasks[indexById.get(id) ?? -1];
+      if (was === undefined || now === undefined || textChanged(was, now)) resized.add(id);
     }
-    // Panels and rows open and close through their own motion, frame by
-    // frame: a change that leaves every drawn card's text as it was moves no
-    // card at once, unless the drawn cards themselves change.
-    const textsKept =
-      previous.editing === editing &&
-      drawn.every(([id]) => {
-        const was = previous.tasks[previous.indexById.get(id) ?? -1];
-        const now = tasks[indexById.get(id) ?? -1];
-        return was !== undefined && now !== undefined && !textChanged(was, now);
-      });
-    return { places, stillIds: textsKept ? drawn.map(([id]) => id) : null };
+    this.spaceBefore = spaceAbove(list);
+    return { places, ids: drawn.map(([id]) => id), resized, readAll: previous.editing !== editing };
   }
 
   override componentDidUpdate(_props: CardSlidesProps, _state: unknown, snapshot: Snapshot | null): void {
     const list = this.props.listRef.current;
     if (!snapshot || !list) return;
     const drawn = drawnCards(list);
-    // The same cards in the same order, each as tall as before: no box to read.
-    const { stillIds } = snapshot;
-    if (stillIds && stillIds.length === drawn.length && drawn.every(([id], index) => stillIds[index] === id)) return;
+    // Panels and rows open and close through their own motion, frame by
+    // frame; only cards above a card, or its own text, move it at once. With
+    // none of them changed, no box is read, so the change lays nothing out.
+    const readAll = snapshot.readAll || spaceAbove(list) !== this.spaceBefore;
+    const ids = drawn.map(([id]) => id);
+    if (!readAll && !mayHaveMoved(snapshot.ids, ids, snapshot.resized)) return;
     const before = snapshot.places;
     const cards = drawn.filter(([id]) => id !== this.props.heldId);
     const boxes = new Map(cards.map(([id, card]) => [id, laidOutBox(card)]));

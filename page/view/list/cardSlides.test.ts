@@ -1,6 +1,6 @@
 import { describe, expect, test } from "vitest";
 import type { Task } from "../../engine";
-import { slideStarts, textChanged, type CardBox, type CardPlace } from "./cardSlides";
+import { mayHaveMoved, slideStarts, textChanged, type CardBox, type CardPlace } from "./cardSlides";
 
 const box = (top: number, height = 60): CardBox => ({ top, height });
 const placed = (laidOut: CardBox, drawn = laidOut): CardPlace => ({ laidOut, drawn });
@@ -88,5 +88,21 @@ describe("textChanged", () => {
     },
   ])("$name: $changed", ({ after, changed }) => {
     expect(textChanged(task, after)).toBe(changed);
+  });
+});
+
+describe("mayHaveMoved", () => {
+  test.each([
+    { name: "the same cards, none resized", before: "abc", after: "abc", resized: "", moved: false },
+    { name: "a card resized at once", before: "abc", after: "abc", resized: "b", moved: true },
+    { name: "the last card resized", before: "abc", after: "abc", resized: "c", moved: true },
+    { name: "a card added at the end", before: "abc", after: "abcd", resized: "", moved: false },
+    { name: "the last drawn card replaced by a new one", before: "abz", after: "abn", resized: "", moved: false },
+    { name: "a card added above others", before: "abc", after: "anbc", resized: "", moved: true },
+    { name: "two cards exchanged", before: "abc", after: "acb", resized: "", moved: true },
+    { name: "a card gone from the middle", before: "abc", after: "ac", resized: "", moved: true },
+    { name: "the last card gone", before: "abc", after: "ab", resized: "", moved: false },
+  ])("$name: $moved", ({ before, after, resized, moved }) => {
+    expect(mayHaveMoved([...before], [...after], new Set(resized))).toBe(moved);
   });
 });

@@ -164,3 +164,21 @@ export function textChanged(before: Task, after: Task): boolean {
     return text !== undefined && text !== subtask.text;
   });
 }
+
+/**
+ * Whether a card drawn before a change may sit elsewhere after it, given the
+ * drawn cards' ids in order before and after, and the cards that may have
+ * changed height at once. A card keeps its place while every card above it
+ * is the one that was there and kept its height; cards drawn for the first
+ * time have no place to slide from.
+ */
+export function mayHaveMoved(
+  before: readonly string[],
+  after: readonly string[],
+  resized: ReadonlySet<string>,
+): boolean {
+  let same = 0;
+  while (same < after.length && after[same] === before[same] && !resized.has(after[same]!)) same++;
+  const drawnBefore = new Set(before);
+  return after.slice(same).some((id) => drawnBefore.has(id));
+}
