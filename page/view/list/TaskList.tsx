@@ -18,6 +18,12 @@ function editingIdWithin(task: Task, editingId: string | null): string | null {
   return task.id === editingId || task.subtasks.some((s) => s.id === editingId) ? editingId : null;
 }
 
+// Written only when it differs: every drawing of the list (each key typed in
+// an edit among them) would otherwise touch every drawn card.
+function setAttributeIfChanged(element: Element, name: string, value: string): void {
+  if (element.getAttribute(name) !== value) element.setAttribute(name, value);
+}
+
 export function TaskList() {
   const controller = useController();
   // The list's own pieces of the snapshot: typing in the new-task input does
@@ -54,8 +60,8 @@ export function TaskList() {
     for (const [id, card] of drawnCards(list)) {
       const index = indexById.get(id);
       if (index === undefined) continue;
-      card.setAttribute("aria-posinset", String(index + 1));
-      card.setAttribute("aria-setsize", String(tasks.length));
+      setAttributeIfChanged(card, "aria-posinset", String(index + 1));
+      setAttributeIfChanged(card, "aria-setsize", String(tasks.length));
     }
   });
   const cardOf = (event: FocusEvent) =>
