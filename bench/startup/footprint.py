@@ -56,7 +56,7 @@ ROOT = Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(ROOT / "tests" / "shell"))
 sys.path.insert(0, str(ROOT / "bench" / "webkit"))
 sys.path.insert(0, str(ROOT / "bench" / "startup"))
-from harness import START_TIMEOUT, Display, Sandbox, build_dir, wait_until  # noqa: E402
+from harness import START_TIMEOUT, Display, Sandbox, build_dir, process_alive, wait_until  # noqa: E402
 from run_startup_bench import become_subreaper, process_tree, stat_fields  # noqa: E402
 from run_webkit_bench import App, key, subtask_row, task_row  # noqa: E402
 
@@ -237,7 +237,11 @@ def endeavour_launch(display: Display, renderer: str | None) -> dict:
 
 
 def seeded_home(display: Display, tasks: int) -> Sandbox:
-    """A home whose stored list holds `tasks` tasks, written by the page itself."""
+    """A home whose stored list holds `tasks` tasks, written by the page itself.
+
+    The app is quit with Ctrl+Q, as a user quits: WebKit commits local storage
+    to disk a while after each write, and ending the driver's session kills
+    the app before that (the home then held the first run's seed list)."""
     app = App(display, build_dir(), f"seed {tasks}", x=0)
     home = app.sandbox
     app.sandbox = Sandbox()  # stop() removes this one; the seeded home stays
@@ -245,6 +249,12 @@ def seeded_home(display: Display, tasks: int) -> Sandbox:
         app.load(tasks)
         wait_until(lambda: app.run(f"return document.querySelectorAll('[aria-label^=\"Task: \"]').length > 0"),
                    START_TIMEOUT, "the seeded list")
+        shell = [p for p in process_tree(app.driver.process.pid) if process_name(p) == "lumora-webdriver"]
+        tree = process_tree(shell[0]) if shell else []
+        app.activate()
+        display.run(["xdotool", "key", "ctrl+q"])
+        wait_until(lambda: not any(process_alive(pid) for pid in tree), START_TIMEOUT,
+                   "the seeding app to quit")
     finally:
         app.stop()
     return home
