@@ -1,10 +1,12 @@
 // A span drawn at the resting values of its state, which becomes a motion
-// element only once that state changes. Most check layers, text blocks and
-// chevrons never move while they are drawn, and a plain span costs far less
-// to draw than a motion element: opening a panel or drawing the list then
-// sets up no animation machinery for them.
+// element once the page has settled after its drawing, or at once when that
+// state changes first. A plain span costs far less to draw than a motion
+// element: drawing the list, opening a panel or scrolling cards into view
+// sets up no animation machinery on the way, and the machinery is in place
+// by the time a key changes the state.
 import { m, type Transition } from "motion/react";
-import { useState, type CSSProperties, type ReactNode } from "react";
+import { useEffect, useState, type CSSProperties, type ReactNode } from "react";
+import { useController } from "./controller";
 
 /** Resting values: opacity, offsets in px, scale, rotation in degrees, and plain CSS values. */
 export type RestingValues = Readonly<Record<string, number | string>>;
@@ -19,11 +21,13 @@ interface RestingSpanProps {
 }
 
 export function RestingSpan({ values, transition, ...rest }: RestingSpanProps) {
+  const { settled } = useController();
   const [first] = useState(values);
   const [moved, setMoved] = useState(false);
   const movesNow = moved || !sameValues(first, values);
   // Recorded during the drawing, so the first change is already drawn by motion.
   if (movesNow && !moved) setMoved(true);
+  useEffect(() => (moved ? undefined : settled.whenSettled(() => setMoved(true))), [moved, settled]);
   if (!movesNow) return <span {...rest} style={restingStyle(values)} />;
   return <m.span {...rest} initial={first} animate={values} transition={transition} />;
 }

@@ -8,9 +8,12 @@ import type { EngineAction, EngineSnapshot, TaskStore } from "../engine";
 import { createFocusRunner } from "./focus";
 import { createRegistries, type ViewRegistries } from "./registry";
 import { perfMark } from "./perfMarks";
+import { createSettledWork, type SettledWork } from "./settledWork";
 
 export interface ViewController extends ViewRegistries {
   readonly store: TaskStore;
+  /** Drawing that waits until the page has settled (see ./settledWork). */
+  readonly settled: SettledWork;
   /** Runs an action and the focus move it asks for. */
   dispatch(action: EngineAction): void;
 }
@@ -26,6 +29,7 @@ export function createViewController(store: TaskStore): ViewController {
   return {
     ...registries,
     store,
+    settled: createSettledWork(),
     dispatch,
   };
 }
