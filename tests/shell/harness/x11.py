@@ -12,7 +12,7 @@ from dataclasses import dataclass
 from pathlib import Path
 
 from .build import APP_ID
-from .timing import wait_until
+from .timing import START_TIMEOUT, wait_until
 
 SCREEN_WIDTH, SCREEN_HEIGHT = 1600, 1400
 
@@ -124,7 +124,18 @@ class Window:
         self.display.run(["xdotool", "windowsize", str(self.id), str(width), str(height)])
 
     def activate(self):
-        self.display.run(["xdotool", "windowactivate", "--sync", str(self.id)], check=False)
+        """Makes this the active window, and returns once the window manager says it is.
+
+        Keys pressed next (XTEST) go to the focused window, and the window
+        manager's own keys (Alt+F4) act on the active one. A request made while
+        the window manager is still taking the window on can be dropped, so it
+        is made again until it holds."""
+        def active() -> bool:
+            if active_window(self.display) == self.id:
+                return True
+            self.display.run(["xdotool", "windowactivate", "--sync", str(self.id)], check=False)
+            return False
+        wait_until(active, START_TIMEOUT, f"window {self.id:#x} to become the active window")
 
     def press_keys(self, keys: str):
         """Real key presses (XTEST) to the focused window, so the window manager sees them too."""
@@ -145,6 +156,12 @@ def stacking_order(display: Display) -> list[int]:
     out = display.run(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"], check=False)
     values = out.split("#", 1)[1] if "#" in out else ""
     return [int(v.strip(), 16) for v in values.split(",") if v.strip()]
+
+
+def active_window(display: Display) -> int | None:
+    """The window the window manager has made active (_NET_ACTIVE_WINDOW), if any."""
+    out = display.run(["xdotool", "getactivewindow"], check=False).strip()
+    return int(out) if out.isdigit() else None
 
 
 def focused_window(display: Display) -> int | None:
