@@ -6,6 +6,7 @@ finds its own window by the process that owns it."""
 from __future__ import annotations
 
 import json
+import time
 
 from .processes import descendants, process_alive
 from .sandbox import Sandbox
@@ -42,6 +43,15 @@ def outline(todos: list[dict]) -> list[tuple]:
             for t in todos]
 
 
+def zone_at_noon() -> str:
+    """A POSIX time zone in which it is about noon now: the app's day then does
+    not end during the tests. At midnight the daily clear sweeps completed
+    tasks from the list while the server keeps them (as it should), and a
+    test comparing the two would wait for an agreement that cannot come."""
+    east = 12 - time.gmtime().tm_hour  # hours to add to UTC for local noon
+    return f"NOON{-east:+d}"  # POSIX counts hours west of UTC
+
+
 class SyncedApp:
     """Start with start(); close() ends the app, its Secret Service and its home
     (each even when another fails)."""
@@ -51,6 +61,7 @@ class SyncedApp:
         self.sandbox = Sandbox()
         # The shell then logs what asked for each sync cycle.
         self.sandbox.extra_env["G_MESSAGES_DEBUG"] = "tidra-sync"
+        self.sandbox.extra_env["TZ"] = zone_at_noon()
         self.driver: WebDriver | None = None
         self.window: Window | None = None
         self.pid: int | None = None
