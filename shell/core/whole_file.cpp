@@ -1,8 +1,8 @@
 #include "core/whole_file.hpp"
 
 #include <fstream>
-#include <iterator>
 #include <system_error>
+#include <vector>
 
 namespace tidra {
 
@@ -12,7 +12,16 @@ std::optional<std::string> read_whole_file(const std::filesystem::path& path, st
   if (error || size > limit) return std::nullopt;
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // istream::read turns a failed read of the stream buffer (the /proc file of
+  // a process that has just ended answers ESRCH) into badbit; reading through
+  // a streambuf iterator would let the buffer's exception out instead.
+  std::vector<char> chunk(std::size_t{64} * 1024);
+  std::string text;
+  while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0) {
+    text.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
+    if (text.size() > limit) return std::nullopt;
+    if (in.eof()) break;
+  }
   if (in.bad()) return std::nullopt;
   return text;
 }
