@@ -10,16 +10,18 @@ namespace tidra {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 TEST(ReadWholeFile, ReadsTheBytesUpToTheLimit) {
   const fs::path path = fs::path(::testing::TempDir()) / "whole_file_test.txt";
   {
     std::ofstream out(path, std::ios::binary);
-    out << std::string("line one\nline two\0end", 22);
+    out << "line one\nline two\0end"s;
   }
-  EXPECT_EQ(read_whole_file(path), std::string("line one\nline two\0end", 22));
-  EXPECT_EQ(read_whole_file(path, 22), std::string("line one\nline two\0end", 22));
-  EXPECT_EQ(read_whole_file(path, 21), std::nullopt);
+  const std::string written = "line one\nline two\0end"s;
+  EXPECT_EQ(read_whole_file(path), written);
+  EXPECT_EQ(read_whole_file(path, written.size()), written);
+  EXPECT_EQ(read_whole_file(path, written.size() - 1), std::nullopt);
   fs::remove(path);
   EXPECT_EQ(read_whole_file(path), std::nullopt);
 }
