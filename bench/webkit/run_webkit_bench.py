@@ -432,7 +432,7 @@ def report(results: dict) -> str:
             for label, samples in per[n]["samples"].items():
                 work = [s["page's own work"] for s in samples]
                 k = [s["key to frame"] for s in samples]
-                change = FLOOR_OF.get(label, "card text")
+                change = FLOOR_OF[label]
                 f = floor[change]
                 ratio = p95(k) / p95(f)
                 budget = PAGE_WORK_BUDGET.get(label, PAGE_WORK_BUDGET_DEFAULT)

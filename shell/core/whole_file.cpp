@@ -1,8 +1,8 @@
 #include "core/whole_file.hpp"
 
+#include <array>
 #include <fstream>
 #include <system_error>
-#include <vector>
 
 namespace tidra {
 
@@ -15,13 +15,13 @@ std::optional<std::string> read_whole_file(const std::filesystem::path& path, st
   // istream::read turns a failed read of the stream buffer (the /proc file of
   // a process that has just ended answers ESRCH) into badbit; reading through
   // a streambuf iterator would let the buffer's exception out instead.
-  std::vector<char> chunk(std::size_t{64} * 1024);
+  std::array<char, 16 * 1024> chunk{};
   std::string text;
-  while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0) {
+  do {
+    in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
     text.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
     if (text.size() > limit) return std::nullopt;
-    if (in.eof()) break;
-  }
+  } while (in);
   if (in.bad()) return std::nullopt;
   return text;
 }

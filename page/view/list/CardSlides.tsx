@@ -28,15 +28,16 @@ interface Snapshot {
   readonly ids: readonly string[];
   /** Drawn cards that may have changed height at once: a text changed, or the task left the list. */
   readonly resized: ReadonlySet<string>;
-  /** An edit began, ended or changed, or the space above the drawn cards did: every box is read. */
-  readonly readAll: boolean;
+  /** An edit began, ended or changed: every box is read. */
+  readonly editingChanged: boolean;
+  /** The space standing for undrawn cards above the drawn ones: when it changes, every box is read. */
+  readonly spaceBefore: string;
 }
 
 const spaceAbove = (list: HTMLElement) => list.style.getPropertyValue("--space-before");
 
 export class CardSlides extends Component<CardSlidesProps> {
   private readonly slider = createCardSlider();
-  private spaceBefore = "";
 
   override getSnapshotBeforeUpdate(previous: CardSlidesProps): Snapshot | null {
     const { listRef, change, editing, tasks, indexById } = this.props;
@@ -52,8 +53,13 @@ export class CardSlides extends Component<CardSlidesProps> {
       const now = tasks[indexById.get(id) ?? -1];
       if (was === undefined || now === undefined || textChanged(was, now)) resized.add(id);
     }
-    this.spaceBefore = spaceAbove(list);
-    return { places, ids: drawn.map(([id]) => id), resized, readAll: previous.editing !== editing };
+    return {
+      places,
+      ids: drawn.map(([id]) => id),
+      resized,
+      editingChanged: previous.editing !== editing,
+      spaceBefore: spaceAbove(list),
+    };
   }
 
   override componentDidUpdate(_props: CardSlidesProps, _state: unknown, snapshot: Snapshot | null): void {
@@ -63,7 +69,7 @@ export class CardSlides extends Component<CardSlidesProps> {
     // Panels and rows open and close through their own motion, frame by
     // frame; only cards above a card, or its own text, move it at once. With
     // none of them changed, no box is read, so the change lays nothing out.
-    const readAll = snapshot.readAll || spaceAbove(list) !== this.spaceBefore;
+    const readAll = snapshot.editingChanged || spaceAbove(list) !== snapshot.spaceBefore;
     const ids = drawn.map(([id]) => id);
     if (!readAll && !mayHaveMoved(snapshot.ids, ids, snapshot.resized)) return;
     const before = snapshot.places;
