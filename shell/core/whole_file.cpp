@@ -15,7 +15,7 @@ std::optional<std::string> read_whole_file(const std::filesystem::path& path, st
   // istream::read turns a failed read of the stream buffer (the /proc file of
   // a process that has just ended answers ESRCH) into badbit; reading through
   // a streambuf iterator would let the buffer's exception out instead.
-  std::array<char, 16 * 1024> chunk{};
+  std::array<char, std::size_t{16} * 1024> chunk{};
   std::string text;
   do {
     in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
