@@ -14,6 +14,7 @@ import { createViewController, ViewContext } from "./controller";
 import { installEditMenu } from "./editMenu";
 import { markedStorage, markEndOfNextFrame, markFrameStart, perfMark } from "./perfMarks";
 import { createRestoreOffers, installRestoreEntry, RestoreOffersContext } from "./restoreOffers";
+import { runMotionInScript } from "./scriptedMotion";
 import { createSyncBridge, installSyncEntry, SyncBridgeContext } from "./sync/syncBridge";
 import { applyMode, applyTheme } from "./themes";
 import { installWindowKeyHandler } from "./windowKeys";
@@ -40,6 +41,7 @@ function pageStorage(): KeyValueStorage {
 export function startPage(rootElement: HTMLElement): void {
   perfMark("start:begin");
   markFrameStart("first-render:frame-start");
+  runMotionInScript();
   const store = createTaskStore({
     storage: markedStorage(pageStorage()),
     clock: { now: () => Date.now() },

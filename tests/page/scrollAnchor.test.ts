@@ -4,7 +4,7 @@
 // scrolling, in any frame the page paints.
 import { expect, test } from "vitest";
 import type { Page, Route } from "playwright-core";
-import { listJson, useServedBrowser } from "./harness";
+import { listJson, useServedBrowser, waitForStill } from "./harness";
 
 const served = useServedBrowser();
 
@@ -66,9 +66,12 @@ function watchTheAnchor(page: Page): Promise<void> {
       watch.frames++;
       if (anchor) {
         const card = Array.from(cards()).find((element) => element.dataset.taskId === anchor!.id);
-        if (card) {
+        const expected = anchor.top - scrolled;
+        // A reader's scroll that takes the card out of the window leaves no
+        // card to hold: the page then holds the one it brought into view.
+        const inView = card && expected + card.offsetHeight > 0 && expected < window.innerHeight;
+        if (card && inView) {
           const actual = card.getBoundingClientRect().top;
-          const expected = anchor.top - scrolled;
           watch.checked++;
           if (Math.abs(actual - expected) > 0.5)
             watch.moves.push({ frame: watch.frames, card: anchor.id, expected, actual });
@@ -123,6 +126,8 @@ test("scrolling up and down a thousand tasks on a slow machine with late fonts, 
   // The page's load waits for the fonts it holds back.
   await page.goto(served.url(), { waitUntil: "domcontentloaded" });
   await page.getByRole("list", { name: "Todo list" }).waitFor();
+  // The glass panel's entrance carries the cards with it: watched from its end.
+  await waitForStill(page);
   await watchTheAnchor(page);
 
   // Up from the foot of the list by steps shorter than a window, so cards
