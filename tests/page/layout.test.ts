@@ -2,7 +2,7 @@
 // item texts, the wide layout and the built page's single script and sheet.
 import { describe, expect, test } from "vitest";
 import { KEY_ACTIONS, keyTitle } from "../../page/engine/keyActions";
-import { listJson, taskRowLabels, useBrowser } from "./harness";
+import { listJson, taskRowLabels, useBrowser, waitForStill } from "./harness";
 import {
   CARD_GAP,
   estimateCardHeight,
@@ -202,6 +202,8 @@ describe("the heights the card list assumes for cards it has not drawn", () => {
         undefined,
         { timeout: 60_000 },
       );
+      // And the panels and rows, which open for longer than the cards enter.
+      await waitForStill(page);
       const drawn = await page.evaluate(() => {
         const list = document.querySelector("ul[aria-label='Todo list']")!;
         const cards = Array.from(list.querySelectorAll<HTMLElement>(":scope > li[data-task-id]"));
