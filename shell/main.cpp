@@ -8,6 +8,7 @@
 
 #include "core/app_context.hpp"
 #include "core/assets.hpp"
+#include "core/engine_environment.hpp"
 #include "entry/application.hpp"
 #include "entry/context_thread.hpp"
 
@@ -41,6 +42,8 @@ tidra::ShellOptions build_options() {
 }
 
 int run() {
+  // Before the context thread and the first web process.
+  tidra::apply_engine_environment();
   auto application = tidra::make_application(build_options());
   auto assets = tidra::embedded_asset_table();
 

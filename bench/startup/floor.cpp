@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "core/assets.hpp"
+#include "core/engine_environment.hpp"
 #include "gtk/first_paint_probe.hpp"
 #include "gtk/gobject_handles.hpp"
 #include "gtk/page_rendering.hpp"
@@ -45,6 +46,8 @@ void serve(WebKitURISchemeRequest* request, gpointer table_pointer) {
 }  // namespace
 
 int main() {
+  // The same engine settings as lumora's.
+  tidra::apply_engine_environment();
   gtk_init(nullptr, nullptr);
   const tidra::AssetTable table = tidra::embedded_asset_table();
 
