@@ -8,7 +8,7 @@ namespace tidra {
 
 std::span<const EnvironmentSetting> engine_environment() {
   static constexpr std::array kSettings{
-      EnvironmentSetting{"JSC_heapGrowthMaxIncrease", "0.5"},
+      EnvironmentSetting{"JSC_heapGrowthMaxIncrease", "1.0"},
   };
   return kSettings;
 }

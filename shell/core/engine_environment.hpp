@@ -13,13 +13,15 @@ struct EnvironmentSetting {
   std::string_view value;
 };
 
-// The web process's JavaScript heap may grow to one and a half times what
-// survived its last full collection before it runs another (JavaScriptCore's
-// default lets it grow several times). What the page removes from its
+// A lower bound on how far the web process's JavaScript heap grows past what
+// survived its last full collection before it runs another
+// (`heapGrowthMaxIncrease`; with JavaScriptCore's default the heap reached
+// about four times its live size first). What the page removes from its
 // document (cards, rows, their styles) is freed only when a full collection
 // finds the scripts' handles to it unreachable, and that memory is not
-// counted in the heap's size: with the default, a day of edits left the web
-// process hundreds of MiB larger; with this, it stays within a bound.
+// counted in the heap's size: with the default, each edit left the web
+// process about 0.45 MiB larger; with this, about a quarter of that, at no
+// cost the key-to-frame benchmark can tell from its noise.
 std::span<const EnvironmentSetting> engine_environment();
 
 // Sets each of `settings` the environment does not hold yet. Not thread-safe

@@ -33,7 +33,7 @@ TEST(EngineEnvironmentSettings, BoundTheJavaScriptHeapsGrowth) {
   const auto settings = engine_environment();
   ASSERT_EQ(settings.size(), 1U);
   EXPECT_EQ(settings[0].name, "JSC_heapGrowthMaxIncrease");
-  EXPECT_EQ(settings[0].value, "0.5");
+  EXPECT_EQ(settings[0].value, "1.0");
 }
 
 }  // namespace
