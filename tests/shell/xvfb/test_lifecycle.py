@@ -4,7 +4,9 @@ import subprocess
 import time
 import unittest
 
-from harness import (App, Display, HelperWindow, Sandbox, START_TIMEOUT, Window,
+from pathlib import Path
+
+from harness import (App, Display, HelperWindow, Sandbox, START_TIMEOUT, Window, descendants,
                      executable, focused_window, process_alive, stacking_order, wait_until)
 
 display: Display
@@ -128,6 +130,37 @@ class NoDisplay(LifecycleTest):
         self.assertEqual(len(done.stderr.splitlines()), 1, done.stderr)
         self.assertTrue(done.stderr.endswith("\n"))
         self.assertIn("display", done.stderr)
+
+
+class EngineEnvironment(LifecycleTest):
+    """The web process starts with the engine settings the shell sets, the user's own value kept."""
+
+    def web_process_setting(self, app: App, name: str) -> str | None:
+        def web_process_environ():
+            for pid in descendants(app.process.pid):
+                try:
+                    if Path(f"/proc/{pid}/comm").read_text().strip() == "WebKitWebProces":
+                        return Path(f"/proc/{pid}/environ").read_bytes()
+                except OSError:
+                    continue
+            return None
+
+        environ = wait_until(web_process_environ, START_TIMEOUT, "the web process")
+        values = [entry.split(b"=", 1)[1].decode() for entry in environ.split(b"\0")
+                  if entry.startswith(name.encode() + b"=")]
+        return values[0] if values else None
+
+    def test_the_web_process_collects_before_its_heap_has_grown_far(self):
+        app = self.launch()
+        app.window()
+        self.assertEqual(self.web_process_setting(app, "JSC_heapGrowthMaxIncrease"), "1.0")
+
+    def test_a_value_in_the_users_environment_is_kept(self):
+        base_env = self.sandbox.env
+        self.sandbox.env = lambda d: {**base_env(d), "JSC_heapGrowthMaxIncrease": "3"}
+        app = self.launch()
+        app.window()
+        self.assertEqual(self.web_process_setting(app, "JSC_heapGrowthMaxIncrease"), "3")
 
 
 if __name__ == "__main__":
