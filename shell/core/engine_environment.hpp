@@ -13,8 +13,8 @@ struct EnvironmentSetting {
   std::string_view value;
 };
 
-// A lower bound on how far the web process's JavaScript heap grows past what
-// survived its last full collection before it runs another
+// A tighter limit on how far the web process's JavaScript heap grows past
+// what survived its last full collection before it runs another
 // (`heapGrowthMaxIncrease`; with JavaScriptCore's default the heap reached
 // about four times its live size first). What the page removes from its
 // document (cards, rows, their styles) is freed only when a full collection

@@ -70,7 +70,7 @@ function watchTheAnchor(page: Page): Promise<void> {
         // A reader's scroll that takes the card out of the window leaves no
         // card to hold: the page then holds the one it brought into view.
         const inView = card && expected + card.offsetHeight > 0 && expected < window.innerHeight;
-        if (card && inView) {
+        if (inView) {
           const actual = card.getBoundingClientRect().top;
           watch.checked++;
           if (Math.abs(actual - expected) > 0.5)

@@ -3,7 +3,6 @@
 import subprocess
 import time
 import unittest
-
 from pathlib import Path
 
 from harness import (App, Display, HelperWindow, Sandbox, START_TIMEOUT, Window, descendants,
