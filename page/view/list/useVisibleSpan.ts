@@ -4,6 +4,16 @@ import { useCallback, useEffect, useLayoutEffect, useRef, useState, type RefObje
 import { LIST_PADDING_TOP } from "./cardHeights";
 import { nextSpan, type Span } from "./cardWindow";
 
+/**
+ * The element's top on the page as laid out: the panel's entrance moves it
+ * by a transform for a moment, which the cards' places do not follow.
+ */
+function layoutTop(element: HTMLElement): number {
+  let top = 0;
+  for (let at: Element | null = element; at instanceof HTMLElement; at = at.offsetParent) top += at.offsetTop;
+  return top;
+}
+
 /** How far beyond the visible area cards are drawn, px. */
 const overscan = () => Math.max(400, window.innerHeight / 2);
 
@@ -22,17 +32,24 @@ export function useVisibleSpan(listRef: RefObject<HTMLElement | null>): VisibleS
   const [firstShown, setFirstShown] = useState(false);
   const [width, setWidth] = useState(() => window.innerWidth);
 
-  // Where the first card's slot is on the page, read after each drawing so
-  // that scrolling needs no layout read.
-  const listTop = useRef(0);
+  // Where the first card's slot is on the page, and how far the page is
+  // scrolled, as last read where the layout was already done: the scroll
+  // position in scroll events, the list's place whenever the page's box
+  // changes size (anything above the list that moves it changes the page's
+  // height), in a resize observer, which runs after the frame's layout. A
+  // drawing then reads no layout: reading the list's place in the drawing's
+  // layout effect forced a style and layout pass into the key's task, which
+  // the frame then had to run again for the motion it starts.
+  const place = useRef({ listTop: 0, scrollY: 0 });
   const measureListTop = useCallback(() => {
+    place.current.scrollY = window.scrollY;
     const list = listRef.current;
-    if (list) listTop.current = list.getBoundingClientRect().top + window.scrollY + LIST_PADDING_TOP;
+    if (list) place.current.listTop = layoutTop(list) + LIST_PADDING_TOP;
   }, [listRef]);
 
   // The part of the list in view, in list coordinates.
   const follow = useCallback(() => {
-    const from = window.scrollY - listTop.current;
+    const from = place.current.scrollY - place.current.listTop;
     const visible = { from, to: from + window.innerHeight };
     setSpan((current) => nextSpan(current, visible, firstShown ? overscan() : 0));
   }, [firstShown]);
@@ -47,27 +64,33 @@ export function useVisibleSpan(listRef: RefObject<HTMLElement | null>): VisibleS
     };
   }, []);
 
-  // The first drawing is planned without the list's place: its span already
-  // reaches a window's height below the list's top, and reading the place
-  // then would force a style and layout pass that the first frame, with the
-  // theme and mode classes applied after the drawing, has to do again.
-  const drawnBefore = useRef(false);
+  // Each drawing may change what the span should hold (the first one is
+  // planned before the list's place is known: its span already reaches a
+  // window's height below the list's top).
   useLayoutEffect(() => {
-    if (drawnBefore.current) measureListTop();
-    drawnBefore.current = true;
     follow();
   });
 
   useEffect(() => {
+    const scroll = () => {
+      place.current.scrollY = window.scrollY;
+      follow();
+    };
     const resize = () => {
       setWidth(window.innerWidth);
       measureListTop();
       follow();
     };
-    window.addEventListener("scroll", follow, { passive: true });
+    const placeChanged = new ResizeObserver(() => {
+      measureListTop();
+      follow();
+    });
+    placeChanged.observe(document.documentElement);
+    window.addEventListener("scroll", scroll, { passive: true });
     window.addEventListener("resize", resize);
     return () => {
-      window.removeEventListener("scroll", follow);
+      placeChanged.disconnect();
+      window.removeEventListener("scroll", scroll);
       window.removeEventListener("resize", resize);
     };
   }, [follow, measureListTop]);
