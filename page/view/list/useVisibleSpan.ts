@@ -47,11 +47,18 @@ export function useVisibleSpan(listRef: RefObject<HTMLElement | null>): VisibleS
     if (list) place.current.listTop = layoutTop(list) + LIST_PADDING_TOP;
   }, [listRef]);
 
-  // The part of the list in view, in list coordinates.
+  // The part of the list in view, in list coordinates. The span last asked
+  // for is kept beside the state, so a span that still covers the view asks
+  // for nothing: an update of the state, even to the same value, would draw
+  // the list once more in the key's task after each drawing.
+  const askedSpan = useRef(span);
   const follow = useCallback(() => {
     const from = place.current.scrollY - place.current.listTop;
     const visible = { from, to: from + window.innerHeight };
-    setSpan((current) => nextSpan(current, visible, firstShown ? overscan() : 0));
+    const next = nextSpan(askedSpan.current, visible, firstShown ? overscan() : 0);
+    if (next === askedSpan.current) return;
+    askedSpan.current = next;
+    setSpan(next);
   }, [firstShown]);
   useEffect(() => {
     let timer: number | undefined;
