@@ -18,25 +18,11 @@ import { join } from "node:path";
 import { brotliCompressSync, constants } from "node:zlib";
 import { launchBrowser, pageDir } from "../../tests/page/browser.mjs";
 import { serveDirectory } from "../../tests/page/server.mjs";
+import { seededList } from "./seededList.mjs";
 
 const samplesArg = process.argv.indexOf("--samples");
 const SAMPLES = samplesArg > 0 ? Number(process.argv[samplesArg + 1]) : 40;
 const TASKS = 1000;
-
-function bigList() {
-  const list = [];
-  for (let i = 0; i < TASKS; i++) {
-    const id = String(1_700_000_000_000 + i * 10);
-    list.push({
-      id,
-      text: `Task number ${i + 1}`,
-      completed: false,
-      expanded: false,
-      subtasks: [1, 2, 3].map((n) => ({ id: `${id}${n}`, text: `Subtask ${n} of task ${i + 1}`, completed: n === 1 })),
-    });
-  }
-  return list;
-}
 
 const quantile = (values, q) => {
   const sorted = [...values].sort((a, b) => a - b);
@@ -97,7 +83,7 @@ try {
     localStorage.setItem("tidra-todos", JSON.stringify(list));
     localStorage.setItem("lastClearedDate", new Date().toDateString());
     localStorage.setItem("hideShortcutsHint", "true");
-  }, bigList());
+  }, seededList(TASKS));
 
   // First render, over several loads.
   const firstRenders = [];
