@@ -20,7 +20,7 @@ import { join } from "node:path";
 import { createRequire } from "node:module";
 import { launchBrowser, pageDir } from "../../tests/page/browser.mjs";
 import { serveDirectory } from "../../tests/page/server.mjs";
-import { seededList } from "./seededList.mjs";
+import { storeSeededList } from "./seededList.mjs";
 
 // The bundler's own dependency, from the page's packages.
 const { SourceMapConsumer } = createRequire(join(pageDir, "package.json"))("source-map-js");
@@ -149,12 +149,7 @@ try {
   const context = await browser.newContext({ viewport: { width: 600, height: 800 } });
   const page = await context.newPage();
   await page.addInitScript(WATCH_READS, SLOW_READ_MS);
-  await page.goto(server.url + "__blank");
-  await page.evaluate((list) => {
-    localStorage.setItem("tidra-todos", JSON.stringify(list));
-    localStorage.setItem("lastClearedDate", new Date().toDateString());
-    localStorage.setItem("hideShortcutsHint", "true");
-  }, seededList(TASKS));
+  await storeSeededList(page, server, TASKS);
   await page.goto(server.url);
   await page.waitForTimeout(2000);
 

@@ -18,7 +18,7 @@ import { join } from "node:path";
 import { brotliCompressSync, constants } from "node:zlib";
 import { launchBrowser, pageDir } from "../../tests/page/browser.mjs";
 import { serveDirectory } from "../../tests/page/server.mjs";
-import { seededList } from "./seededList.mjs";
+import { storeSeededList } from "./seededList.mjs";
 
 const samplesArg = process.argv.indexOf("--samples");
 const SAMPLES = samplesArg > 0 ? Number(process.argv[samplesArg + 1]) : 40;
@@ -78,12 +78,7 @@ try {
   const context = await browser.newContext({ viewport: { width: 600, height: 800 } });
   const page = await context.newPage();
   await page.addInitScript(RENDER_COUNTER);
-  await page.goto(server.url + "__blank");
-  await page.evaluate((list) => {
-    localStorage.setItem("tidra-todos", JSON.stringify(list));
-    localStorage.setItem("lastClearedDate", new Date().toDateString());
-    localStorage.setItem("hideShortcutsHint", "true");
-  }, seededList(TASKS));
+  await storeSeededList(page, server, TASKS);
 
   // First render, over several loads.
   const firstRenders = [];

@@ -15,3 +15,16 @@ export function seededList(count) {
   }
   return list;
 }
+
+/**
+ * Stores `seededList(count)` in the page's origin, with the day's clear done
+ * and the shortcuts hint dismissed, from a blank page of `server`.
+ */
+export async function storeSeededList(page, server, count) {
+  await page.goto(server.url + "__blank");
+  await page.evaluate((list) => {
+    localStorage.setItem("tidra-todos", JSON.stringify(list));
+    localStorage.setItem("lastClearedDate", new Date().toDateString());
+    localStorage.setItem("hideShortcutsHint", "true");
+  }, seededList(count));
+}
