@@ -32,7 +32,7 @@ export default tseslint.config(
   },
   {
     // Scripts that drive a browser: their callbacks run inside the page.
-    files: ["bench/**/*.mjs", "scripts/*.mjs"],
+    files: ["bench/**/*.mjs", "scripts/*.mjs", "tests/page/stillPage.mjs"],
     languageOptions: { globals: { ...globals.node, ...globals.browser } },
   },
   {

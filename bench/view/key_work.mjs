@@ -20,6 +20,7 @@ import { join } from "node:path";
 import { createRequire } from "node:module";
 import { launchBrowser, pageDir } from "../../tests/page/browser.mjs";
 import { serveDirectory } from "../../tests/page/server.mjs";
+import { waitForStill } from "../../tests/page/stillPage.mjs";
 import { storeSeededList } from "./seededList.mjs";
 
 // The bundler's own dependency, from the page's packages.
@@ -151,12 +152,15 @@ try {
   await page.addInitScript(WATCH_READS, SLOW_READ_MS);
   await storeSeededList(page, server, TASKS);
   await page.goto(server.url);
-  await page.waitForTimeout(2000);
+  await page.getByRole("list", { name: "Todo list" }).waitFor();
+  await waitForStill(page);
 
   const cdp = await context.newCDPSession(page);
   await cdp.send("Profiler.enable");
   await cdp.send("Profiler.setSamplingInterval", { interval: 25 });
   let cpu = new Map();
+  // Each step waits for its own profile, so every profile is counted where it belongs.
+  const profileWaiters = [];
   cdp.on("Profiler.consoleProfileFinished", ({ profile }) => {
     const nodes = new Map(profile.nodes.map((node) => [node.id, node]));
     // The first delta runs from the profiler's start, not from a sample.
@@ -166,13 +170,16 @@ try {
       const who = owner(callFrame);
       cpu.set(who, (cpu.get(who) ?? 0) + profile.timeDeltas[i] / 1000);
     }
+    profileWaiters.shift()?.();
   });
 
   // One step: the key (or, with `fill`, a draft typed and its form
   // submitted) with the profile and the read watch running until the end of
-  // the next frame's callbacks; returns the slow reads.
-  const step = (selector, init) =>
-    page.evaluate(
+  // the next frame's callbacks; returns the slow reads once its profile is
+  // in and the page is still again.
+  const step = async (selector, init) => {
+    const profiled = new Promise((resolve) => profileWaiters.push(resolve));
+    const reads = await page.evaluate(
       ([selector, init]) =>
         new Promise((resolve) => {
           const target = selector === "active" ? document.activeElement : document.querySelector(selector);
@@ -199,17 +206,17 @@ try {
         }),
       [selector, init],
     );
+    await profiled;
+    await waitForStill(page);
+    return reads;
+  };
 
   // The first task's panel open, for the subtask steps.
   await step(row(1), { key: "ArrowRight" });
-  await page.waitForTimeout(600);
 
   console.log(`${TASKS} tasks of 3 subtasks, ${ROUNDS} rounds of each pair of steps; ms per step.`);
   for (const [name, steps] of Object.entries(INTERACTIONS)) {
-    for (const [selector, init] of steps) {
-      await step(selector, init);
-      await page.waitForTimeout(400);
-    }
+    for (const [selector, init] of steps) await step(selector, init);
     cpu = new Map();
     const reads = new Map();
     for (let round = 0; round < ROUNDS; round++) {
@@ -219,10 +226,8 @@ try {
           const seen = reads.get(site) ?? { count: 0, ms: 0 };
           reads.set(site, { count: seen.count + 1, ms: seen.ms + read.ms });
         }
-        await page.waitForTimeout(400);
       }
     }
-    await page.waitForTimeout(200);
     const stepCount = ROUNDS * steps.length;
     const total = [...cpu.values()].reduce((a, b) => a + b, 0);
     console.log(`\n### ${name}: ${(total / stepCount).toFixed(2)} ms of script and calls per step`);

@@ -4,6 +4,7 @@
 import { afterAll, afterEach, beforeAll } from "vitest";
 import type { Browser, BrowserContext, BrowserContextOptions, Page } from "playwright-core";
 import { launchBrowser } from "./browser.mjs";
+import { waitForStill } from "./stillPage.mjs";
 import { serveDirectory } from "./server.mjs";
 
 import { TODOS_KEY } from "../../page/engine/storage";
@@ -129,25 +130,7 @@ export function useBrowser(): Harness {
 
 // ---- small helpers over a page ----
 
-/**
- * Waits until nothing on the page moves: no web animation runs, and the
- * styles that motion writes into elements are the same in two frames in a
- * row. Motion runs every animation without delay, so a still page stays still.
- */
-export async function waitForStill(page: Page): Promise<void> {
-  await page.waitForFunction(
-    () => {
-      const probe = window as unknown as { __tidraLastDrawn?: string };
-      const moving = document.getAnimations().some((animation) => animation.playState === "running");
-      const drawn = Array.from(document.querySelectorAll("[style]"), (el) => el.getAttribute("style")).join("\n");
-      const still = !moving && drawn === probe.__tidraLastDrawn;
-      probe.__tidraLastDrawn = moving ? undefined : drawn;
-      return still;
-    },
-    undefined,
-    { polling: "raf" },
-  );
-}
+export { waitForStill };
 
 /** The accessible label (or id, or tag) of the element holding keyboard focus. */
 export function focusedName(page: Page): Promise<string> {

@@ -3,7 +3,7 @@
 // place, and focus and keys reach cards that were not drawn.
 import { describe, expect, test } from "vitest";
 import type { Page } from "playwright-core";
-import { expectFocus, focusedName, listJson, useBrowser } from "./harness";
+import { expectFocus, focusedName, listJson, useBrowser, waitForStill } from "./harness";
 
 const harness = useBrowser();
 
@@ -222,6 +222,9 @@ describe("a long list", () => {
     });
     const drawnBefore = (await drawnCards(page)).length;
     await page.getByRole("button", { name: "Collapse all" }).click();
+    // The drawn cards already cover the view while the panels close: the
+    // cards that fit are drawn as the closing frees their room.
+    await waitForStill(page);
     await waitForDrawnView(page);
     expect((await drawnCards(page)).length).toBeGreaterThan(drawnBefore);
     const input = page.locator("#main-todo-input");

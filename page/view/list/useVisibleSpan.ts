@@ -83,9 +83,11 @@ export function useVisibleSpan(listRef: RefObject<HTMLElement | null>): VisibleS
       place.current.scrollY = window.scrollY;
       follow();
     };
+    // A resize that moves the list changes the page's box too, and the
+    // observer reads the place after the layout; the window's height is
+    // taken here.
     const resize = () => {
       setWidth(window.innerWidth);
-      measureListTop();
       follow();
     };
     const placeChanged = new ResizeObserver(() => {
